@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors and runs every test. With --sanitize
+# it does the same in build-sanitize/ under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+options=(-DWENDRAKE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+build=$root/build
+if [ "${1:-}" = "--sanitize" ]; then
+  options+=(-DWENDRAKE_SANITIZE=ON)
+  build=$root/build-sanitize
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+BUILD_DIR=$build "$root/scripts/build.sh" "${options[@]}"
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"

@@ -1,0 +1,255 @@
+#include "IniFile.h"
+
+#include "InOutError.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view Bom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
+}
+
+std::size_t BodyStart(std::string_view text) {
+    return text.starts_with(Bom) ? Bom.size() : 0;
+}
+
+// The first line ending of the file (CR LF, LF or CR), or LF when it has none.
+std::string_view FirstLineEnding(std::string_view text) {
+    std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos || text[at] == '\n')
+        return "\n";
+    return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
+}
+
+// Where a section and a key are in the text; offsets are into the text.
+struct TFound {
+    bool Section = false;          // the first matching section exists
+    std::size_t InsertAt = 0;      // just after the last non-blank line of that section
+    bool InsertNeedsBreak = false; // that line is the file's last and has no line break
+    bool Key = false;              // the first matching key exists in that section
+    std::size_t KeyEnd = 0;        // just after the key as written, trimmed
+    std::size_t ValueBegin = 0;    // just after the '='
+    std::size_t LineEnd = 0;       // at the line break
+};
+
+TFound Find(std::string_view text, std::string_view section, std::string_view key) {
+    TFound found;
+    bool inside = false;
+    for (std::size_t pos = BodyStart(text); pos < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::size_t next = end; // after the line break: CR LF, LF, CR or none
+        if (next < text.size())
+            next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+        const std::size_t lead = text.find_first_not_of(" \t", pos);
+        const std::size_t bodyAt = lead < end ? lead : end;
+        const std::string_view body = text.substr(bodyAt, end - bodyAt);
+        const std::size_t close = body.starts_with('[') ? body.find(']') : std::string_view::npos;
+        if (close != std::string_view::npos) { // a section header
+            if (inside)
+                break;
+            if (SameName(Trim(body.substr(1, close - 1)), section)) {
+                inside = found.Section = true;
+                found.InsertAt = next;
+                found.InsertNeedsBreak = next == end;
+            }
+        } else if (inside && !body.empty()) {
+            found.InsertAt = next;
+            found.InsertNeedsBreak = next == end;
+            const std::size_t eq = body.find('=');
+            if (!body.starts_with(';') && eq != std::string_view::npos) {
+                const std::string_view name = Trim(body.substr(0, eq));
+                if (SameName(name, key)) {
+                    found.Key = true;
+                    found.KeyEnd = bodyAt + name.size(); // body starts with no blank
+                    found.ValueBegin = bodyAt + eq + 1;
+                    found.LineEnd = end;
+                    break;
+                }
+            }
+        }
+        pos = next;
+    }
+    return found;
+}
+
+enum class TLoad { Ok, Missing, Failed };
+
+// Reads a whole regular file into text and its permission bits into mode.
+TLoad Load(const std::string& fileName, std::string& text, mode_t& mode) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? TLoad::Missing : TLoad::Failed;
+    struct stat st {};
+    TLoad result = TLoad::Failed;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+        text.clear();
+        text.reserve(static_cast<std::size_t>(st.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                text.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                result = TLoad::Ok;
+                break;
+            } else if (errno != EINTR) {
+                break;
+            }
+        }
+    }
+    close(fd);
+    return result;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The file a write must replace: the path itself, or the end of its chain of symbolic links
+// (which may not exist yet). Empty when the chain cannot be followed.
+std::string ResolveLinks(const std::string& fileName) {
+    std::filesystem::path path = fileName;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path.string();
+        std::error_code error;
+        const std::filesystem::path link = std::filesystem::read_symlink(path, error);
+        if (error)
+            return {};
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    return {};
+}
+
+// Replaces the content of target: a temporary file in its folder renamed over it, or, where the
+// folder takes no new file, the existing file rewritten in place. False on any failure.
+bool Replace(const std::string& target, std::string_view bytes, mode_t mode) {
+    const std::filesystem::path path = target;
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        if (errno != EACCES && errno != EPERM && errno != EROFS)
+            return false;
+        const int out = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); // no O_CREAT
+        if (out < 0)
+            return false;
+        const bool ok = WriteAll(out, bytes) && fsync(out) == 0;
+        return close(out) == 0 && ok;
+    }
+    bool ok = WriteAll(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) { // make the rename durable; the content is already safe
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
+} // namespace
+
+TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const {
+    std::string text;
+    mode_t mode = 0;
+    if (Load(FFileName, text, mode) != TLoad::Ok)
+        return defaultValue;
+    const TFound found = Find(text, Trim(section), Trim(key));
+    if (!found.Key)
+        return defaultValue;
+    std::string_view value =
+        Trim(std::string_view(text).substr(found.ValueBegin, found.LineEnd - found.ValueBegin));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+    const EInOutError failure("Unable to write to " + FFileName);
+    for (const std::string* s : {&section, &key, &value})
+        if (s->find_first_of("\r\n") != std::string::npos)
+            throw failure;
+    const std::string target = ResolveLinks(FFileName);
+    if (target.empty())
+        throw failure;
+    std::string text;
+    mode_t mode = 0644;
+    if (Load(target, text, mode) == TLoad::Failed) // a missing file is created
+        throw failure;
+
+    const std::string_view sectionName = Trim(section), keyName = Trim(key);
+    const std::string_view eol = FirstLineEnding(text);
+    const TFound found = Find(text, sectionName, keyName);
+    std::string entry = std::string(keyName) + "=" + value;
+    if (found.Key) {
+        text.replace(found.KeyEnd, found.LineEnd - found.KeyEnd, "=" + value);
+    } else if (found.Section) {
+        entry.append(eol);
+        if (found.InsertNeedsBreak)
+            entry.insert(0, eol);
+        text.insert(found.InsertAt, entry);
+    } else {
+        if (text.size() > BodyStart(text) && text.back() != '\r' && text.back() != '\n')
+            text.append(eol);
+        text.append("[").append(sectionName).append("]").append(eol);
+        text.append(entry).append(eol);
+    }
+    if (!Replace(target, text, mode))
+        throw failure;
+}

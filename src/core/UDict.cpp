@@ -1,0 +1,427 @@
+#include "UDict.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "FileSystem.h"
+#include "InOutError.h"
+#include "IniFile.h"
+#include "LineReaders.h"
+
+namespace {
+
+constexpr unsigned char BeforeA = 'a' - 1;
+constexpr unsigned char EndSlotLetter = 'z' + 1;
+constexpr int MaxPrefixCount = 15;
+
+bool IsLetter(unsigned char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+unsigned char LowerLetter(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+void LowerLetters(std::string& text) {
+    for (char& c : text) {
+        c = static_cast<char>(LowerLetter(static_cast<unsigned char>(c)));
+    }
+}
+
+std::string Lowered(std::string text) {
+    LowerLetters(text);
+    return text;
+}
+
+int Slot(unsigned char letter) {
+    return letter - 'a';
+}
+
+// Decodes into word without a fresh allocation, for the scan's hot loop.
+void DecodeEntryInto(std::string_view previousWord, std::string_view entry, std::string& word,
+                     bool& excluded, bool& flag5, bool& flag4) {
+    unsigned char header = static_cast<unsigned char>(entry[0]);
+    std::size_t prefixCount = header & EntryPrefixMask;
+    excluded = (header & EntryExcluded) != 0;
+    flag5 = (header & EntryFlag5) != 0;
+    flag4 = (header & EntryFlag4) != 0;
+    word.assign(previousWord.substr(0, prefixCount));
+    word.append(entry.substr(1));
+}
+
+// The file forms are told apart by the first byte: a compressed dictionary file starts with the
+// header of an entry with prefix count 0. Any other first byte, a byte-order mark or an accented
+// letter among them, is the start of a text.
+bool IsCompressedDictionaryStart(int firstByte) {
+    return firstByte >= EntryAlwaysSet && (firstByte & EntryPrefixMask) == 0;
+}
+
+// -1 for an empty file.
+int ReadFirstByte(const std::string& fileName) {
+    std::string head = ReadFileHead(fileName, 1);
+    return head.empty() ? -1 : FirstByteValue(head);
+}
+
+// The words of a word-list text, in text order: every maximal run of a to z in a line after
+// A to Z are lowered. The views stay valid for the reader's lifetime.
+class TTextWordReader {
+public:
+    // Lowering the whole text at once is the same as lowering each line: the bytes that end a
+    // line or the text are not letters.
+    explicit TTextWordReader(std::string bytes) : Lines(Lowered(std::move(bytes))) {}
+
+    bool NextWord(std::string_view& word) {
+        for (;;) {
+            while (Position > 0 && Position <= static_cast<int>(Line.size())) {
+                ExtractNextWord(Line, Position, word);
+                if (!word.empty()) {
+                    return true;
+                }
+            }
+            if (!Lines.ReadLine(Line)) {
+                return false;
+            }
+            Position = 1;
+        }
+    }
+
+private:
+    TTextLineReader Lines;
+    std::string_view Line;
+    int Position = 0;
+};
+
+void LoadWordListText(std::string bytes, TStringList& list) {
+    TTextWordReader reader(std::move(bytes));
+    std::vector<std::string_view> words;
+    std::string_view word;
+    while (reader.NextWord(word)) {
+        words.push_back(word);
+    }
+    std::sort(words.begin(), words.end());
+    std::string_view previousWord;
+    for (std::string_view word : words) {
+        // A repeat is dropped whatever its length; a repeat longer than the prefix count's 15
+        // letters would otherwise encode to letters and stand in the list twice.
+        if (word == previousWord) {
+            continue;
+        }
+        std::string entry = EncodeEntry(previousWord, word, false, false, false);
+        if (entry.size() > 1) {
+            list.Add(entry);
+        }
+        previousWord = word;
+    }
+}
+
+} // namespace
+
+std::string EncodeEntry(std::string_view previousWord, std::string_view word, bool excluded,
+                        bool flag5, bool flag4) {
+    std::size_t shorter = std::min(word.size(), previousWord.size());
+    std::size_t prefixCount = 0;
+    while (prefixCount < shorter && prefixCount < MaxPrefixCount &&
+           word[prefixCount] == previousWord[prefixCount]) {
+        ++prefixCount;
+    }
+    unsigned char header = static_cast<unsigned char>(
+        EntryAlwaysSet | (excluded ? EntryExcluded : 0) | (flag5 ? EntryFlag5 : 0) |
+        (flag4 ? EntryFlag4 : 0) | prefixCount);
+    std::string entry(1, static_cast<char>(header));
+    entry.append(word.substr(prefixCount));
+    return entry;
+}
+
+std::string DecodeEntry(std::string_view previousWord, std::string_view entry, bool& excluded,
+                        bool& flag5, bool& flag4) {
+    std::string word;
+    DecodeEntryInto(previousWord, entry, word, excluded, flag5, flag4);
+    return word;
+}
+
+int FirstByteValue(std::string_view text) {
+    return static_cast<unsigned char>(text[0]);
+}
+
+void ExtractNextWord(std::string_view line, int& position, std::string_view& word) {
+    word = {};
+    if (line.empty() || position <= 0) {
+        return;
+    }
+    // The line is read as if it ended with ",", so the last run always ends at a separator.
+    std::size_t length = line.size() + (line.back() == ',' ? 0 : 1);
+    auto letterAt = [&line](std::size_t i) {
+        return i < line.size() && IsLetter(static_cast<unsigned char>(line[i]));
+    };
+    std::size_t i = static_cast<std::size_t>(position) - 1;
+    while (i < length && !letterAt(i)) {
+        ++i;
+    }
+    if (i >= length) {
+        position = 0;
+        return;
+    }
+    std::size_t start = i;
+    while (letterAt(i)) {
+        ++i;
+    }
+    word = line.substr(start, i - start);
+    position = static_cast<int>(i) + 2;
+}
+
+TDic::TDic() : TDic(ProgramFolder()) {}
+
+TDic::TDic(std::string exeFolder) : ExeFolder(std::move(exeFolder)) {
+    TIniFile ini(IniFileName());
+    LargeDictionaryFile = ini.ReadString("Files", "Large Dictionary", DefaultLargeDictionary());
+    if (!FileExists(LargeDictionaryFile)) {
+        LargeDictionaryFile.clear();
+    }
+}
+
+void TDic::RebuildLetterIndex() {
+    std::fill(std::begin(LetterIndex), std::end(LetterIndex), -1);
+    MaxWordLength = 0;
+    unsigned char lastFilled = BeforeA;
+    unsigned char current = 'a';
+    const int count = WordList.Count();
+    for (int i = 0; i < count; ++i) {
+        std::string_view entry = WordList.Get(i);
+        if (entry.empty()) {
+            continue;
+        }
+        int prefixCount = FirstByteValue(entry) & EntryPrefixMask;
+        std::int32_t length = static_cast<std::int32_t>(entry.size()) - 1 + prefixCount;
+        MaxWordLength = std::max(MaxWordLength, length);
+        if (prefixCount == 0 && entry.size() > 1 &&
+            IsLetter(static_cast<unsigned char>(entry[1]))) {
+            current = static_cast<unsigned char>(entry[1]);
+        }
+        if (current != lastFilled) {
+            for (int letter = lastFilled + 1; letter <= current; ++letter) {
+                LetterIndex[Slot(static_cast<unsigned char>(letter))] = i;
+            }
+            lastFilled = current;
+        }
+    }
+    for (int letter = lastFilled + 1; letter <= EndSlotLetter; ++letter) {
+        LetterIndex[Slot(static_cast<unsigned char>(letter))] = count;
+    }
+    IndexStale = false;
+}
+
+void TDic::BeginScan(unsigned char first, std::uint8_t minLength, unsigned char last,
+                     std::uint8_t maxLength) {
+    first = LowerLetter(first);
+    last = LowerLetter(last);
+    if (!IsLetter(first) || !IsLetter(last)) {
+        ScanPosition = WordList.Count();
+        return;
+    }
+    ScanFirstLetter = first;
+    ScanLastLetter = last;
+    ScanMinLength = minLength;
+    ScanMaxLength = maxLength;
+    if (IndexStale) {
+        RebuildLetterIndex();
+    }
+    ScanPosition = LetterIndex[Slot(ScanFirstLetter)] - 1;
+    ScanPreviousWord.clear();
+    ScanWord.clear();
+}
+
+bool TDic::NextWord(std::string& word, bool& excluded, bool& flag5, bool& flag4) {
+    for (;;) {
+        ScanPreviousWord.swap(ScanWord);
+        ScanWord.clear();
+        ++ScanPosition;
+        const std::int32_t count = WordList.Count();
+        // Bounds that no BeginScan stored (before the first scan) end the scan at once.
+        if (!IsLetter(ScanLastLetter)) {
+            return false;
+        }
+        std::int32_t endBound =
+            ScanLastLetter == 'z' ? count : LetterIndex[Slot(ScanLastLetter) + 1];
+        if (ScanPosition < 0 || ScanPosition > count - 1 || endBound <= ScanPosition) {
+            return false;
+        }
+        DecodeEntryInto(ScanPreviousWord, WordList.Get(ScanPosition), ScanWord, excluded, flag5,
+                        flag4);
+        // An entry of a damaged file may hold no letter at all; it is passed over.
+        if (ScanWord.empty()) {
+            continue;
+        }
+        if (static_cast<unsigned char>(ScanWord[0]) > ScanLastLetter) {
+            return false;
+        }
+        if (ScanWord.size() >= ScanMinLength && ScanWord.size() <= ScanMaxLength) {
+            word = ScanWord;
+            return true;
+        }
+    }
+}
+
+bool TDic::IsLetterWord(std::string word) const {
+    LowerLetters(word);
+    return !word.empty() && word.size() <= static_cast<std::size_t>(std::max(MaxWordLength, 0)) &&
+           std::all_of(word.begin(), word.end(),
+                       [](char c) { return IsLetter(static_cast<unsigned char>(c)); });
+}
+
+bool TDic::ContainsWord(std::string word, bool& excluded, bool& flag5, bool& flag4) {
+    LowerLetters(word);
+    if (word.empty() || !IsLetterWord(word)) {
+        return false;
+    }
+    const auto length = static_cast<std::uint8_t>(word.size());
+    SaveScanBounds();
+    BeginScan(static_cast<unsigned char>(word[0]), length, static_cast<unsigned char>(word[0]),
+              length);
+    std::string found;
+    bool anyReturned = false;
+    while (NextWord(found, excluded, flag5, flag4)) {
+        anyReturned = true;
+        if (!(found < word)) {
+            break;
+        }
+    }
+    bool result = anyReturned && found == word;
+    RestoreScanBounds();
+    return result;
+}
+
+bool TDic::HasPrefix(std::string prefix, std::int32_t minLength, std::uint8_t maxLength) {
+    LowerLetters(prefix);
+    if (prefix.empty() || !IsLetterWord(prefix) ||
+        minLength < static_cast<std::int32_t>(prefix.size())) {
+        return false;
+    }
+    BeginScan(static_cast<unsigned char>(prefix[0]), static_cast<std::uint8_t>(minLength),
+              static_cast<unsigned char>(prefix[0]), maxLength);
+    std::string word;
+    bool excluded = false, flag5 = false, flag4 = false;
+    while (NextWord(word, excluded, flag5, flag4)) {
+        std::string_view leadingPart = std::string_view(word).substr(0, prefix.size());
+        if (leadingPart < prefix || excluded) {
+            continue;
+        }
+        return leadingPart == prefix;
+    }
+    return false;
+}
+
+void TDic::SaveScanBounds() {
+    SavedScanBounds = {ScanFirstLetter, ScanLastLetter, ScanMinLength, ScanMaxLength};
+}
+
+void TDic::RestoreScanBounds() {
+    ScanFirstLetter = SavedScanBounds.FirstLetter;
+    ScanLastLetter = SavedScanBounds.LastLetter;
+    ScanMinLength = SavedScanBounds.MinLength;
+    ScanMaxLength = SavedScanBounds.MaxLength;
+}
+
+void TDic::OpenDictionary(const std::string& name) {
+    if (WordList.Count() > 0) {
+        WordList.Clear();
+    }
+    std::string fileName = name;
+    if (fileName.empty()) {
+        EnsureDicForm();
+        DicForm->OpenDialog1.Execute();
+        fileName = DicForm->OpenDialog1.FileName;
+    }
+    if (!FileExists(fileName)) {
+        UserInterface().ShowMessage("Dictionary file " + fileName + " not found");
+        return;
+    }
+    bool compressed = IsCompressedDictionaryStart(ReadFirstByte(fileName));
+    TBusyCursor busy;
+    // Loaded into a list of its own and swapped in only when complete, so a failed read leaves
+    // the word list empty.
+    TStringList loaded;
+    if (compressed) {
+        loaded.LoadFromFile(fileName);
+    } else {
+        LoadWordListText(ReadFileBytes(fileName), loaded);
+    }
+    WordList.Swap(loaded);
+    RebuildLetterIndex();
+    FileName = fileName;
+}
+
+void TDic::OpenLargeDictionary() {
+    TIniFile ini(IniFileName());
+    LargeDictionaryFile = ini.ReadString("Files", "Large Dictionary", DefaultLargeDictionary());
+    if (!FileExists(LargeDictionaryFile)) {
+        EnsureDicForm();
+        TOpenDialog& dialog = DicForm->OpenDialog1;
+        dialog.Title = "Select Large dictionary";
+        dialog.InitialDir = ExeFolder;
+        if (dialog.Execute()) {
+            LargeDictionaryFile = dialog.FileName;
+            ini.WriteString("Files", "Large Dictionary", LargeDictionaryFile);
+        }
+    }
+    OpenDictionary(LargeDictionaryFile);
+}
+
+bool TDic::ExcludeWord(const std::string& word) {
+    bool excluded = false, flag5 = false, flag4 = false;
+    if (!ContainsWord(word, excluded, flag5, flag4)) {
+        return false;
+    }
+    // The scan stopped at the word found; setting the flag leaves the prefix count, and so the
+    // decoding of every later entry, as it was.
+    std::string_view entry = WordList.Get(ScanPosition);
+    WordList.SetFirstByte(ScanPosition,
+                          static_cast<unsigned char>(FirstByteValue(entry) | EntryExcluded));
+    return true;
+}
+
+int TDic::ExcludeWordsOf(const std::string& fileName) {
+    TTextWordReader reader(ReadFileBytes(fileName));
+    int excluded = 0;
+    std::string_view word;
+    while (reader.NextWord(word)) {
+        excluded += ExcludeWord(std::string(word)) ? 1 : 0;
+    }
+    return excluded;
+}
+
+void TDic::SaveToFile(const std::string& fileName) const {
+    std::string bytes;
+    const int count = WordList.Count();
+    for (int i = 0; i < count; ++i) {
+        bytes.append(WordList.Get(i));
+        bytes.push_back('\n');
+    }
+    WriteFileReplacing(fileName, bytes);
+}
+
+TDicForm::TDicForm() {
+    OpenDialog1.DefaultExt = "*.dic";
+    OpenDialog1.Filter = "Dictionaries (*.dic)|*.dic|Text files (*.txt)|*.txt|Any file (*.*)|*.*";
+    OpenDialog1.FilterIndex = 1;
+    OpenDialog1.Title = "Select a dictionary";
+}
+
+std::unique_ptr<TDicForm> DicForm;
+
+void EnsureDicForm() {
+    if (!DicForm) {
+        DicForm = std::make_unique<TDicForm>();
+    }
+}
+
+void ReleaseDicForm() {
+    DicForm.reset();
+}
+
+TDic* MainDictionary = nullptr;
+
+void CreateMainDictionary() {
+    if (!MainDictionary) {
+        MainDictionary = new TDic();
+    }
+}

@@ -1,0 +1,137 @@
+// The dictionary: TDic keeps a front-coded word list (WordList) with a per-letter index, answers
+// whole-word and prefix queries by one forward range scan, opens dictionary files in either form
+// and finds its large dictionary through Dic.ini. TDicForm owns the file-open dialog, and
+// MainDictionary is the program's one TDic.
+//
+// Entry format (also the line format of a compressed dictionary file, "Full.Dic"): one header
+// byte, then the letters of the word that follow the prefix it shares with the previous entry's
+// word. Header bits: 7 always set; 6 excluded (never given out as a result); 5 and 4 two
+// attributes carried through unread; 3..0 the shared prefix count, 0 to 15. The first entry of
+// each initial letter has prefix count 0, so a letter's block decodes without earlier entries.
+// The file holds one entry a line, in list order, lines split by CR LF, LF or CR; no header,
+// count or trailer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "StringList.h"
+#include "UserInterface.h"
+
+inline constexpr unsigned char EntryAlwaysSet = 0x80;
+inline constexpr unsigned char EntryExcluded = 0x40;
+inline constexpr unsigned char EntryFlag5 = 0x20;
+inline constexpr unsigned char EntryFlag4 = 0x10;
+inline constexpr unsigned char EntryPrefixMask = 0x0F;
+
+// The entry that stores word after previousWord: the shared prefix is capped at 15 letters.
+std::string EncodeEntry(std::string_view previousWord, std::string_view word, bool excluded,
+                        bool flag5, bool flag4);
+// The word that entry stores after previousWord, and its flags. REQUIRES: entry is not empty.
+std::string DecodeEntry(std::string_view previousWord, std::string_view entry, bool& excluded,
+                        bool& flag5, bool& flag4);
+// The value 0..255 of the first byte. REQUIRES: text is not empty.
+int FirstByteValue(std::string_view text);
+
+// Takes the next run of the letters a to z out of line, starting at position (from 1), and moves
+// position past the separator that ended the run. Position 0 means the line holds no further
+// word; word is then empty. Every byte other than a to z, capitals included, separates words.
+void ExtractNextWord(std::string_view line, int& position, std::string_view& word);
+
+struct TScanBounds {
+    unsigned char FirstLetter = 0;
+    unsigned char LastLetter = 0;
+    std::uint8_t MinLength = 0;
+    std::uint8_t MaxLength = 0;
+};
+
+inline constexpr int LetterIndexSlots = 27; // a to z, then the end slot
+
+class TDic {
+public:
+    // The program's own folder is ExeFolder, and Dic.ini is read for the large dictionary.
+    TDic();
+    // The same with a given folder, which must end with '/'.
+    explicit TDic(std::string exeFolder);
+
+    TStringList WordList;
+    unsigned char ScanFirstLetter = 0;
+    unsigned char ScanLastLetter = 0;
+    std::uint8_t ScanMinLength = 0;
+    std::uint8_t ScanMaxLength = 0;
+    TScanBounds SavedScanBounds;
+    std::int32_t ScanPosition = -1;
+    std::string ScanWord;
+    std::string ScanPreviousWord;
+    std::int32_t LetterIndex[LetterIndexSlots] = {};
+    bool IndexStale = true;
+    std::string ExeFolder;
+    std::int32_t MaxWordLength = 0;
+    std::string FileName;
+    std::string LargeDictionaryFile;
+
+    // Derives LetterIndex and MaxWordLength from WordList and clears IndexStale. An entry whose
+    // word has no first letter, or one outside a to z, leaves the current letter unchanged, so
+    // only the 27 slots are ever written.
+    void RebuildLetterIndex();
+
+    // Starts a scan over the words whose first letter lies from first to last and whose length
+    // lies from minLength to maxLength. A letter outside A to Z and a to z makes the scan empty.
+    void BeginScan(unsigned char first, std::uint8_t minLength, unsigned char last,
+                   std::uint8_t maxLength);
+    // The next word of the scan; false at the end of its range or of the list.
+    bool NextWord(std::string& word, bool& excluded, bool& flag5, bool& flag4);
+
+    // True for a non-empty word of the letters a to z (after A to Z are lowered) no longer than
+    // MaxWordLength. Leaves the scan state alone.
+    bool IsLetterWord(std::string word) const;
+    // True when word is in the dictionary, whatever its flags, which are then set. The four scan
+    // bounds are put back afterwards; the scan position and words are not.
+    bool ContainsWord(std::string word, bool& excluded, bool& flag5, bool& flag4);
+    // True when some word that is not excluded begins with prefix and has a length from
+    // minLength to maxLength.
+    bool HasPrefix(std::string prefix, std::int32_t minLength, std::uint8_t maxLength);
+    void SaveScanBounds();
+    void RestoreScanBounds();
+
+    // Replaces the dictionary with the one in the file name; an empty name asks the user in the
+    // dialog. A missing file is shown as "Dictionary file <name> not found" and leaves the list
+    // empty. A file that exists but cannot be read throws EInOutError; the list is left empty.
+    void OpenDictionary(const std::string& name);
+    // Resolves the large dictionary through Dic.ini (asking the user when the file is missing and
+    // writing an accepted choice back) and opens it. Throws EInOutError when Dic.ini cannot be
+    // written, and then opens nothing.
+    void OpenLargeDictionary();
+
+    // Marks word excluded when the dictionary holds it; false when it does not.
+    bool ExcludeWord(const std::string& word);
+    // Marks excluded every dictionary word of the file, read by the word-list text rules; the
+    // number of words marked. Throws EInOutError naming the file when it cannot be read.
+    int ExcludeWordsOf(const std::string& fileName);
+    // Writes WordList as a compressed dictionary file, one entry a line, LF; a failed save leaves
+    // an existing file as it was. Throws EInOutError naming the file.
+    void SaveToFile(const std::string& fileName) const;
+
+private:
+    std::string IniFileName() const { return ExeFolder + "Dic.ini"; }
+    std::string DefaultLargeDictionary() const { return ExeFolder + "Full.Dic"; }
+};
+
+// The hidden form that owns the file-open dialog; never shown itself.
+class TDicForm {
+public:
+    TDicForm();
+    TOpenDialog OpenDialog1;
+};
+
+// The program's one TDicForm: absent at start, created on first need, then kept.
+extern std::unique_ptr<TDicForm> DicForm;
+void EnsureDicForm();
+// Ends the dialog's life with the main window's, and gives each test a fresh dialog.
+void ReleaseDicForm();
+
+// The program's one dictionary, created once at start by CreateMainDictionary and never replaced.
+extern TDic* MainDictionary;
+void CreateMainDictionary();

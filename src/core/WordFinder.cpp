@@ -1,0 +1,144 @@
+#include "WordFinder.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "UDict.h"
+
+const std::array<std::string_view, 9> KeypadLetters = {
+    " ", "ABC", "DEF", "GHI", "JKL", "MNO", "PRS", "TUV", "WXYZ",
+};
+
+namespace {
+
+constexpr char Separator = '1';
+
+bool IsKeypadDigit(char c) {
+    return c >= '1' && c <= '9';
+}
+
+char Lower(char c) {
+    return static_cast<char>(c - 'A' + 'a');
+}
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Line counts are products of up to five list lengths and can exceed every integer type, so
+// they are kept as decimal text. REQUIRES: factor and addend below 2^32.
+void MultiplyAddDecimal(std::string& number, std::uint64_t factor, std::uint64_t addend) {
+    std::uint64_t carry = addend;
+    for (auto digit = number.rbegin(); digit != number.rend(); ++digit) {
+        std::uint64_t value = static_cast<std::uint64_t>(*digit - '0') * factor + carry;
+        *digit = static_cast<char>('0' + value % 10);
+        carry = value / 10;
+    }
+    for (; carry > 0; carry /= 10) {
+        number.insert(number.begin(), static_cast<char>('0' + carry % 10));
+    }
+    std::size_t firstNonZero = number.find_first_not_of('0');
+    number.erase(0, std::min(firstNonZero, number.size() - 1));
+}
+
+} // namespace
+
+void SearchSegment(TDic& dictionary, std::string_view segment, int position,
+                   const std::string& prefix, TStringList& list) {
+    std::string_view letters = KeypadLetters[static_cast<std::size_t>(segment[position - 1] - '1')];
+    const auto segmentLength = static_cast<std::uint8_t>(segment.size());
+    std::string candidate = prefix;
+    candidate.push_back(' ');
+    for (char letter : letters) {
+        candidate.back() = Lower(letter);
+        if (!dictionary.HasPrefix(candidate, static_cast<std::int32_t>(candidate.size()),
+                                  segmentLength)) {
+            continue;
+        }
+        if (static_cast<std::size_t>(position) == segment.size()) {
+            bool excluded = false, flag5 = false, flag4 = false;
+            if (dictionary.ContainsWord(candidate, excluded, flag5, flag4) && !excluded) {
+                list.Add(candidate);
+            }
+        } else {
+            SearchSegment(dictionary, segment, position + 1, candidate, list);
+        }
+    }
+}
+
+TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
+    std::string text(inputText);
+    text.push_back(Separator);
+    std::string cleaned;
+    std::string removed;
+    for (char c : text) {
+        (IsKeypadDigit(c) ? cleaned : removed).push_back(c);
+    }
+    if (!removed.empty()) {
+        MessageLines.push_back("Unhandled characters \"" + removed + "\" ignored.");
+        MessageLines.push_back("********************");
+    }
+    // An empty segment (a 1 at the start or two in a row) counts among the five and contributes
+    // an empty list; everything after the fifth segment is dropped.
+    SegmentCandidates.resize(MaxSegments);
+    std::size_t start = 0;
+    int segments = 0;
+    while (segments < MaxSegments) {
+        std::size_t end = cleaned.find(Separator, start);
+        if (end == std::string::npos) {
+            break;
+        }
+        std::string_view segment = std::string_view(cleaned).substr(start, end - start);
+        if (!segment.empty()) {
+            SearchSegment(dictionary, segment, 1, "", SegmentCandidates[segments]);
+        }
+        ++segments;
+        start = end + 1;
+    }
+    SegmentCandidates.resize(static_cast<std::size_t>(segments));
+}
+
+void TRequest::Emit(TLineSink& lines) const {
+    for (const std::string& line : MessageLines) {
+        lines.Append(line);
+    }
+    std::string phrase;
+    EmitPhrases(0, phrase, lines);
+}
+
+void TRequest::EmitPhrases(int depth, std::string& phrase, TLineSink& lines) const {
+    if (depth == static_cast<int>(SegmentCandidates.size())) {
+        lines.Append(phrase);
+        return;
+    }
+    const TStringList& list = SegmentCandidates[static_cast<std::size_t>(depth)];
+    if (list.Count() == 0) {
+        EmitPhrases(depth + 1, phrase, lines);
+        return;
+    }
+    const std::size_t kept = phrase.size();
+    for (int i = 0; i < list.Count(); ++i) {
+        phrase.push_back(' ');
+        std::string_view word = list.Get(i);
+        std::transform(word.begin(), word.end(), std::back_inserter(phrase), Upper);
+        EmitPhrases(depth + 1, phrase, lines);
+        phrase.resize(kept);
+    }
+}
+
+std::string TRequest::LineCount() const {
+    std::string count = "1";
+    for (const TStringList& list : SegmentCandidates) {
+        if (list.Count() > 0) {
+            MultiplyAddDecimal(count, static_cast<std::uint64_t>(list.Count()), 0);
+        }
+    }
+    MultiplyAddDecimal(count, 1, MessageLines.size());
+    return count;
+}
+
+void RunRequest(TDic& dictionary, std::string_view inputText, TLineSink& lines) {
+    lines.Clear();
+    TRequest request(dictionary, inputText);
+    request.Emit(lines);
+}

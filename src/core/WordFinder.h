@@ -1,0 +1,56 @@
+// The word finder: one request turns a digit text into phrase lines. It cleans the text, cuts it
+// at each 1 into at most five segments, spells each segment over the letters of its keys for as
+// long as the dictionary confirms some word can still follow, and writes one line for every
+// combination of one word per segment. All word knowledge comes from the dictionary's queries.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "StringList.h"
+
+class TDic;
+
+// The capital letters of each key, for the characters '1' to '9' (index digit - '1'). 7 spells
+// no Q, so a word with a q is never found.
+extern const std::array<std::string_view, 9> KeypadLetters;
+
+inline constexpr int MaxSegments = 5;
+
+// Where a request's lines go: the result box of the window, standard output, a test's vector.
+class TLineSink {
+public:
+    virtual ~TLineSink() = default;
+    virtual void Clear() = 0;
+    virtual void Append(std::string_view line) = 0;
+};
+
+// One request over one input text: the message lines and the candidate list of each segment.
+class TRequest {
+public:
+    // Cleans inputText, splits it and searches every segment in dictionary.
+    TRequest(TDic& dictionary, std::string_view inputText);
+
+    // Empty, or the line naming the removed characters and the line of twenty asterisks.
+    std::vector<std::string> MessageLines;
+    // One list per segment found (one to five), each in alphabetical order, lower case.
+    std::vector<TStringList> SegmentCandidates;
+
+    // Appends the message lines, then one line per combination of one word from each non-empty
+    // list: each word in capitals after one blank; a single empty line when every list is empty.
+    void Emit(TLineSink& lines) const;
+    // Appends the lines of every combination of the lists from depth on, each after phrase.
+    void EmitPhrases(int depth, std::string& phrase, TLineSink& lines) const;
+    // The number of lines Emit would append, as a decimal number, without generating them.
+    std::string LineCount() const;
+};
+
+// The whole request as the Generate button runs it: clears lines, then appends the request's.
+void RunRequest(TDic& dictionary, std::string_view inputText, TLineSink& lines);
+
+// Appends to list every word of segment's length spelt by segment from position on (from 1)
+// after prefix. REQUIRES: segment holds at least one digit, 2 to 9.
+void SearchSegment(TDic& dictionary, std::string_view segment, int position,
+                   const std::string& prefix, TStringList& list);

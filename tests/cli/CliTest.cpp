@@ -1,0 +1,226 @@
+// The command line run as a real program on real files in a temporary folder: its output, its
+// exit statuses, the default dictionary beside the program, and the block list, save and count.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Folder = fs::temp_directory_path() /
+                 ("wendrake-cli-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(::getpid()));
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+
+    std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
+    std::string WriteFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        return PathOf(name);
+    }
+
+    TResult Run(const std::vector<std::string>& arguments, const std::string& input = "",
+                const std::string& program = WENDRAKE_CLI) const {
+        std::string command = Quote(program);
+        for (const std::string& argument : arguments) {
+            command += " " + Quote(argument);
+        }
+        WriteFile(".stdin", input);
+        command += " <" + Quote(PathOf(".stdin")) + " >" + Quote(PathOf(".stdout")) + " 2>" +
+                   Quote(PathOf(".stderr"));
+        int status = std::system(command.c_str());
+        TResult result;
+        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.Out = ReadAll(PathOf(".stdout"));
+        result.Err = ReadAll(PathOf(".stderr"));
+        return result;
+    }
+    // The program copied into a folder of its own, so that its Dic.ini and Full.Dic are there.
+    std::string ProgramIn(const std::string& folder) const {
+        fs::create_directories(PathOf(folder));
+        std::string program = PathOf(folder + "/wendrake-cli");
+        fs::copy_file(WENDRAKE_CLI, program);
+        return program;
+    }
+
+    fs::path Folder;
+};
+
+const std::string Dictionary = WENDRAKE_FULL_DIC;
+
+TEST_F(CliTest, OneRequestPrintsTheLinesAsTheResultBoxHoldsThem) {
+    struct TCase {
+        std::string Digits;
+        std::string Out;
+    };
+    const std::vector<TCase> cases = {
+        {"43556", " HELLO\n"},
+        {"266472885284667", " CONGRATULATIONS\n"},
+        {"226262177548", " BANANA SPLIT\n"},
+        {"4x3556", "Unhandled characters \"x\" ignored.\n********************\n HELLO\n"},
+        {"999", "\n"},
+    };
+    for (const TCase& c : cases) {
+        TResult result = Run({"--dictionary", Dictionary, c.Digits});
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(result.Out, c.Out) << c.Digits;
+        EXPECT_EQ(result.Err, "");
+    }
+    for (const auto& [digits, phrase] : std::vector<std::pair<std::string, std::string>>{
+             {"78624126315859", " PUNCH AND JULY\n"},
+             {"6338196816618837329", " MEET YOU ON TUESDAY\n"},
+             {"46631364", " GOOD DOG\n"}}) {
+        EXPECT_NE(Run({"--dictionary", Dictionary, digits}).Out.find(phrase), std::string::npos)
+            << digits;
+    }
+}
+
+TEST_F(CliTest, SeveralRequestsArePrefixedWithTheirInput) {
+    const std::string expected = "43556\t HELLO\n999\t\n";
+    EXPECT_EQ(Run({"--dictionary", Dictionary, "43556", "999"}).Out, expected);
+    EXPECT_EQ(Run({"--dictionary", Dictionary}, "43556\r\n999\n").Out, expected);
+    EXPECT_EQ(Run({"--dictionary", Dictionary}, "43556\n999").Out, expected);
+    EXPECT_EQ(Run({"--dictionary", Dictionary}, "").Out, "");
+    EXPECT_EQ(Run({"--dictionary=" + Dictionary, "--", "--2"}).Out,
+              "Unhandled characters \"--\" ignored.\n********************\n A\n");
+}
+
+TEST_F(CliTest, CountMatchesTheLinesPrinted) {
+    for (std::string digits : {"46631364", "6338196816618837329", "x2", "7673717673"}) {
+        TResult lines = Run({"--dictionary", Dictionary, digits});
+        std::size_t printed =
+            static_cast<std::size_t>(std::count(lines.Out.begin(), lines.Out.end(), '\n'));
+        EXPECT_EQ(Run({"--count", "--dictionary", Dictionary, digits}).Out,
+                  std::to_string(printed) + "\n")
+            << digits;
+    }
+    EXPECT_EQ(Run({"--count", "--dictionary", Dictionary}, "43556\n46631364\n").Out,
+              "43556\t1\n46631364\t14\n");
+}
+
+TEST_F(CliTest, UsageErrorsAndHelp) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--dictionary"}, {"--frobnicate", "2"}, {"--save"}}) {
+        TResult result = Run(arguments);
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+        EXPECT_NE(result.Err.find("usage: wendrake-cli"), std::string::npos);
+    }
+    TResult help = Run({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("--exclude FILE"), std::string::npos);
+    TResult version = Run({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out.rfind("wendrake-cli ", 0), 0u);
+}
+
+TEST_F(CliTest, DictionaryThatCannotBeOpened) {
+    TResult missing = Run({"--dictionary", PathOf("none.dic"), "2"});
+    EXPECT_EQ(missing.Status, 3);
+    EXPECT_EQ(missing.Out, "");
+    EXPECT_EQ(missing.Err, "Dictionary file " + PathOf("none.dic") + " not found\n");
+
+    TResult unreadable = Run({"--dictionary", "/proc/self/mem", "2"});
+    EXPECT_EQ(unreadable.Status, 3);
+    EXPECT_NE(unreadable.Err.find("/proc/self/mem"), std::string::npos) << unreadable.Err;
+}
+
+TEST_F(CliTest, DefaultDictionaryIsFoundBesideTheProgram) {
+    std::string program = ProgramIn("app");
+    TResult missing = Run({"43556"}, "", program);
+    EXPECT_EQ(missing.Status, 3);
+    EXPECT_EQ(missing.Err, "Dictionary file " + PathOf("app/Full.Dic") + " not found\n");
+    EXPECT_FALSE(fs::exists(PathOf("app/Dic.ini")));
+
+    fs::copy_file(Dictionary, PathOf("app/Full.Dic"));
+    EXPECT_EQ(Run({"43556"}, "", program).Out, " HELLO\n");
+
+    // Through a symbolic link, the program still finds its own folder.
+    fs::create_symlink(program, PathOf("link"));
+    EXPECT_EQ(Run({"43556"}, "", PathOf("link")).Out, " HELLO\n");
+
+    WriteFile("app/Dic.ini", "[Files]\nLarge Dictionary=" + WriteFile("own.txt", "hello") + "\n");
+    EXPECT_EQ(Run({"43556", "2"}, "", program).Out, "43556\t HELLO\n2\t\n");
+
+    WriteFile("app/Dic.ini", "[Files]\nLarge Dictionary=\n");
+    TResult empty = Run({"43556"}, "", program);
+    EXPECT_EQ(empty.Status, 3);
+    EXPECT_EQ(empty.Err, "Dictionary file  not found\n");
+    EXPECT_EQ(ReadAll(PathOf("app/Dic.ini")), "[Files]\nLarge Dictionary=\n");
+}
+
+TEST_F(CliTest, ExcludedWordsSurviveSaveAndReload) {
+    WriteFile("block.txt", "Hello\r\ngood, dog\n");
+    std::string saved = PathOf("Mine.Dic");
+    TResult save =
+        Run({"--dictionary", Dictionary, "--exclude", PathOf("block.txt"), "--save", saved});
+    EXPECT_EQ(save.Status, 0) << save.Err;
+    EXPECT_EQ(save.Out, "");
+
+    EXPECT_EQ(Run({"--dictionary", saved, "43556"}).Out, "\n");
+    TResult good = Run({"--dictionary", saved, "46631364"});
+    EXPECT_EQ(good.Out.find("GOOD"), std::string::npos);
+    EXPECT_EQ(good.Out.find("DOG"), std::string::npos);
+    EXPECT_NE(good.Out.find(" GONE FOG\n"), std::string::npos);
+
+    // Saving the saved file again gives the same bytes; a plain save gives the bundled ones.
+    EXPECT_EQ(Run({"--dictionary", saved, "--save", PathOf("Again.Dic")}).Status, 0);
+    EXPECT_EQ(ReadAll(PathOf("Again.Dic")), ReadAll(saved));
+    EXPECT_EQ(Run({"--dictionary", WENDRAKE_WORD_LIST, "--save", PathOf("Text.Dic")}).Status, 0);
+    EXPECT_EQ(ReadAll(PathOf("Text.Dic")), ReadAll(Dictionary));
+
+    // Save and requests in one run.
+    EXPECT_EQ(Run({"--dictionary", Dictionary, "--save", PathOf("Both.Dic"), "43556"}).Out,
+              " HELLO\n");
+}
+
+TEST_F(CliTest, FailedSaveOrBlockListLeavesFilesAlone) {
+    std::string existing = WriteFile("Keep.Dic", "precious");
+    fs::create_directory(PathOf("folder.dic"));
+    TResult intoFolder = Run({"--dictionary", Dictionary, "--save", PathOf("folder.dic")});
+    EXPECT_EQ(intoFolder.Status, 1);
+    EXPECT_NE(intoFolder.Err.find(PathOf("folder.dic")), std::string::npos);
+    TResult missingFolder = Run({"--dictionary", Dictionary, "--save", PathOf("none/x.dic")});
+    EXPECT_EQ(missingFolder.Status, 1);
+    TResult missingBlockList =
+        Run({"--dictionary", Dictionary, "--exclude", PathOf("none.txt"), "--save", existing});
+    EXPECT_EQ(missingBlockList.Status, 1);
+    EXPECT_NE(missingBlockList.Err.find(PathOf("none.txt")), std::string::npos);
+    EXPECT_EQ(ReadAll(existing), "precious");
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The front-coded list and its queries checked against a plain model: a sorted vector of words
+// with their excluded marks, on the bundled word list and on random lists built to stress the
+// 15-letter prefix cap and the length window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "UDict.h"
+
+namespace {
+
+// What a query must answer, computed the slow and obvious way.
+class TModel {
+public:
+    std::map<std::string, bool> Words; // word -> excluded
+
+    bool Contains(const std::string& word, bool& excluded) const {
+        auto found = Words.find(word);
+        if (found == Words.end()) {
+            return false;
+        }
+        excluded = found->second;
+        return true;
+    }
+    bool HasPrefix(const std::string& prefix, int minLength, int maxLength) const {
+        if (prefix.empty() || minLength < static_cast<int>(prefix.size())) {
+            return false;
+        }
+        for (auto it = Words.lower_bound(prefix); it != Words.end(); ++it) {
+            if (it->first.compare(0, prefix.size(), prefix) != 0) {
+                break;
+            }
+            int length = static_cast<int>(it->first.size());
+            if (!it->second && length >= (minLength & 0xFF) && length <= maxLength) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+std::vector<std::string> Decoded(const TDic& dictionary) {
+    std::vector<std::string> words;
+    std::string previous;
+    bool excluded, flag5, flag4;
+    for (int i = 0; i < dictionary.WordList.Count(); ++i) {
+        previous = DecodeEntry(previous, dictionary.WordList.Get(i), excluded, flag5, flag4);
+        words.push_back(previous);
+    }
+    return words;
+}
+
+class DictionaryModelTest : public TDictionaryTest {};
+
+TEST_F(DictionaryModelTest, BundledWordListLoadsAndAnswersLikeTheModel) {
+    std::ifstream file(WENDRAKE_WORD_LIST);
+    std::set<std::string> expected;
+    for (std::string line; std::getline(file, line);) {
+        expected.insert(line);
+    }
+    ASSERT_GT(expected.size(), 50000u);
+
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenDictionary(WENDRAKE_WORD_LIST);
+    std::vector<std::string> words = Decoded(dictionary);
+    ASSERT_EQ(words, std::vector<std::string>(expected.begin(), expected.end()));
+
+    TModel model;
+    for (const std::string& word : expected) {
+        model.Words[word] = false;
+    }
+    std::mt19937 random(7);
+    bool excluded;
+    bool flag5, flag4;
+    for (std::size_t i = 0; i < words.size(); i += 97) {
+        SCOPED_TRACE(words[i]);
+        EXPECT_TRUE(dictionary.ContainsWord(words[i], excluded, flag5, flag4));
+        std::string altered = words[i];
+        altered[random() % altered.size()] = static_cast<char>('a' + random() % 26);
+        EXPECT_EQ(dictionary.ContainsWord(altered, excluded, flag5, flag4),
+                  model.Contains(altered, excluded));
+        std::string prefix = words[i].substr(0, 1 + random() % words[i].size());
+        int minLength = static_cast<int>(prefix.size());
+        int maxLength = minLength + static_cast<int>(random() % 4);
+        EXPECT_EQ(dictionary.HasPrefix(prefix, minLength, static_cast<std::uint8_t>(maxLength)),
+                  model.HasPrefix(prefix, minLength, maxLength))
+            << prefix << " " << minLength << ".." << maxLength;
+    }
+}
+
+TEST_F(DictionaryModelTest, RandomListsAnswerLikeTheModel) {
+    std::mt19937 random(2024);
+    auto randomWord = [&random](int maxLength) {
+        std::string word(1 + random() % maxLength, 'a');
+        for (char& c : word) {
+            c = static_cast<char>('a' + random() % 3); // few letters: long shared prefixes
+        }
+        return word;
+    };
+    for (int round = 0; round < 40; ++round) {
+        TModel model;
+        int size = 1 + static_cast<int>(random() % 300);
+        for (int i = 0; i < size; ++i) {
+            model.Words[randomWord(22)] = random() % 5 == 0;
+        }
+        std::vector<std::string> marked;
+        for (const auto& [word, excluded] : model.Words) {
+            marked.push_back((excluded ? "!" : "") + word);
+        }
+        TDic dictionary("/nonexistent/");
+        FillDictionary(dictionary, marked);
+        for (int query = 0; query < 300; ++query) {
+            std::string word = randomWord(24);
+            SCOPED_TRACE("round " + std::to_string(round) + " query " + word);
+            bool expectedExcluded = false, excluded = false, flag5, flag4;
+            bool expected = model.Contains(word, expectedExcluded);
+            if (static_cast<int>(word.size()) > dictionary.MaxWordLength) {
+                expected = false;
+            }
+            ASSERT_EQ(dictionary.ContainsWord(word, excluded, flag5, flag4), expected);
+            if (expected) {
+                ASSERT_EQ(excluded, expectedExcluded);
+            }
+            std::string prefix = word.substr(0, 1 + random() % word.size());
+            int minLength = static_cast<int>(prefix.size() + random() % 3);
+            int maxLength = minLength + static_cast<int>(random() % 6) - 1;
+            bool expectedPrefix = model.HasPrefix(prefix, minLength, maxLength) &&
+                                  static_cast<int>(prefix.size()) <= dictionary.MaxWordLength;
+            ASSERT_EQ(dictionary.HasPrefix(prefix, minLength, static_cast<std::uint8_t>(maxLength)),
+                      expectedPrefix)
+                << prefix << " " << minLength << ".." << maxLength;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,392 @@
+// Opening dictionary files in both forms, the reading rules of each, the dialog for an empty
+// name, and finding the large dictionary through Dic.ini. Real files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FileSystem.h"
+#include "InOutError.h"
+#include "IniFile.h"
+#include "LineReaders.h"
+#include "TestSupport.h"
+#include "UDict.h"
+
+namespace {
+
+std::vector<std::string> WordsOf(const TDic& dictionary) {
+    std::vector<std::string> words;
+    std::string previous;
+    bool excluded, flag5, flag4;
+    for (int i = 0; i < dictionary.WordList.Count(); ++i) {
+        previous = DecodeEntry(previous, dictionary.WordList.Get(i), excluded, flag5, flag4);
+        words.push_back(previous);
+    }
+    return words;
+}
+
+std::vector<std::string> EntriesOf(const TStringList& list) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < list.Count(); ++i) {
+        entries.emplace_back(list.Get(i));
+    }
+    return entries;
+}
+
+using TWords = std::vector<std::string>;
+
+TEST(ExtractNextWordTest, TakesEachRunOfLetters) {
+    struct TCase {
+        std::string Line;
+        TWords Words;
+    };
+    const std::vector<TCase> cases = {
+        {"hello, world", {"hello", "world"}},
+        {"don't stop", {"don", "t", "stop"}},
+        {"ab1cd\xe9"
+         "ef",
+         {"ab", "cd", "ef"}},
+        {"a", {"a"}},
+        {"a b c", {"a", "b", "c"}},
+        {"a b c,", {"a", "b", "c"}},
+        {"cat,,", {"cat"}},
+        {"Cat", {"at"}}, // capitals are separators here; the loader lowers them first
+        {"  ", {}},
+        {",", {}},
+        {"", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        TWords words;
+        int position = 1;
+        while (position > 0 && position <= static_cast<int>(c.Line.size())) {
+            std::string_view word;
+            ExtractNextWord(c.Line, position, word);
+            if (!word.empty()) {
+                words.emplace_back(word);
+            }
+        }
+        EXPECT_EQ(words, c.Words);
+    }
+    std::string_view word = "stale";
+    int position = 0;
+    ExtractNextWord("abc", position, word);
+    EXPECT_EQ(position, 0);
+    EXPECT_TRUE(word.empty());
+    position = 2;
+    ExtractNextWord("ab cd", position, word);
+    EXPECT_EQ(word, "b");
+    EXPECT_EQ(position, 4);
+}
+
+TEST(LineReaderTest, TextLinesAndEntryLinesFollowTheirOwnRules) {
+    struct TCase {
+        std::string Bytes;
+        TWords TextLines;
+        TWords EntryLines;
+    };
+    const std::vector<TCase> cases = {
+        {"a\nb\n", {"a", "b"}, {"a", "b"}},
+        {"a\r\nb", {"a", "b"}, {"a", "b"}},
+        {"a\rb\n", {"ab"}, {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}, {"a", "b"}},
+        {"a\x1A"
+         "b\nc",
+         {"a"},
+         {"a\x1A"
+          "b",
+          "c"}},
+        {"\x1A"
+         "abc",
+         {},
+         {"\x1A"
+          "abc"}},
+        {"\r\r\n", {""}, {}},
+        {"", {}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Bytes));
+        TTextLineReader reader(c.Bytes);
+        TWords lines;
+        std::string_view line;
+        while (reader.ReadLine(line)) {
+            lines.emplace_back(line);
+        }
+        EXPECT_EQ(lines, c.TextLines);
+        TStringList list;
+        list.LoadFromBytes(c.Bytes);
+        EXPECT_EQ(EntriesOf(list), c.EntryLines);
+    }
+}
+
+class OpenDictionaryTest : public TDictionaryTest {};
+
+TEST_F(OpenDictionaryTest, WordListTextIsExtractedSortedAndEncoded) {
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenDictionary(WriteFile("words.txt", "cat\nCat\r\nCAT\ndog"));
+    EXPECT_EQ(EntriesOf(dictionary.WordList), (TWords{"\x80"
+                                                      "cat",
+                                                      "\x80"
+                                                      "dog"}));
+    EXPECT_EQ(dictionary.FileName, PathOf("words.txt"));
+    EXPECT_FALSE(dictionary.IndexStale);
+    EXPECT_EQ(dictionary.MaxWordLength, 3);
+    // The hourglass showed while the file was read, and the cursor was put back.
+    EXPECT_EQ(Ui.CursorsSet, (std::vector<TCursor>{TCursor::HourGlass, TCursor::Default}));
+
+    dictionary.OpenDictionary(WriteFile("text.txt", "Hello, World! don't\rstop 42\x1A"
+                                                    "ignored words"));
+    EXPECT_EQ(WordsOf(dictionary), (TWords{"don", "hello", "tstop", "world"}));
+}
+
+TEST_F(OpenDictionaryTest, RepeatsOfLongWordsStandOnce) {
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenDictionary(
+        WriteFile("long.txt", "counterrevolutionary counterrevolutionary counterrevolutionaries"));
+    EXPECT_EQ(WordsOf(dictionary), (TWords{"counterrevolutionaries", "counterrevolutionary"}));
+}
+
+TEST_F(OpenDictionaryTest, TheFirstByteTellsTheForm) {
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        TWords Words;
+    };
+    const std::vector<TCase> cases = {
+        {"compressed",
+         "\x80"
+         "cab\n\x82t\r\n\x80"
+         "dog\r\x82t\n",
+         {"cab", "cat", "dog", "dot"}},
+        {"compressed, flags kept",
+         "\xf0"
+         "cab\n\xb2t",
+         {"cab", "cat"}},
+        {"compressed, empty lines skipped",
+         "\x80"
+         "ab\n\n\n\x81"
+         "c\n",
+         {"ab", "ac"}},
+        {"byte-order mark is text",
+         "\xef\xbb\xbf"
+         "cat\ndog\n",
+         {"cat", "dog"}},
+        {"accented first letter is text", "\xe9t\xe9 cat", {"cat", "t"}},
+        {"first line empty is text", "\nzebra ant", {"ant", "zebra"}},
+        {"empty file", "", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDic dictionary(FolderWithSlash());
+        dictionary.OpenDictionary(WriteFile("dictionary", c.Bytes));
+        EXPECT_EQ(WordsOf(dictionary), c.Words);
+        EXPECT_EQ(dictionary.FileName, PathOf("dictionary"));
+    }
+}
+
+TEST_F(OpenDictionaryTest, MissingFileIsReportedAndLeavesTheOldNameAndIndex) {
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenDictionary(WriteFile("words.txt", "cat dog"));
+    Ui.CursorsSet.clear();
+    std::vector<int> index(std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex));
+
+    for (const std::string& missing : {PathOf("missing.dic"), Folder.string()}) {
+        dictionary.OpenDictionary(missing);
+        EXPECT_EQ(Ui.Messages.back(), "Dictionary file " + missing + " not found");
+        EXPECT_EQ(dictionary.WordList.Count(), 0);
+        EXPECT_EQ(dictionary.FileName, PathOf("words.txt"));
+        EXPECT_EQ(
+            std::vector<int>(std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex)),
+            index);
+        bool excluded, flag5, flag4;
+        EXPECT_FALSE(dictionary.ContainsWord("cat", excluded, flag5, flag4));
+    }
+    EXPECT_TRUE(Ui.CursorsSet.empty());
+    EXPECT_TRUE(Ui.DialogTitles.empty());
+}
+
+TEST_F(OpenDictionaryTest, EmptyNameAsksInTheDialog) {
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenDictionary("");
+    EXPECT_EQ(Ui.DialogTitles, TWords{"Select a dictionary"});
+    EXPECT_EQ(Ui.Messages, TWords{"Dictionary file  not found"});
+    ASSERT_TRUE(DicForm);
+    EXPECT_EQ(DicForm->OpenDialog1.DefaultExt, "*.dic");
+    EXPECT_EQ(DicForm->OpenDialog1.Filter,
+              "Dictionaries (*.dic)|*.dic|Text files (*.txt)|*.txt|Any file (*.*)|*.*");
+    EXPECT_EQ(DicForm->OpenDialog1.FilterIndex, 1);
+
+    Ui.Answers.push_back({true, WriteFile("picked.txt", "cat")});
+    dictionary.OpenDictionary("");
+    EXPECT_EQ(WordsOf(dictionary), TWords{"cat"});
+    // A cancelled dialog still holds the name accepted last.
+    dictionary.OpenDictionary("");
+    EXPECT_EQ(WordsOf(dictionary), TWords{"cat"});
+    EXPECT_EQ(Ui.DialogTitles.size(), 3u);
+}
+
+TEST_F(OpenDictionaryTest, UnreadableFileThrowsAndLeavesTheListEmpty) {
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenDictionary(WriteFile("words.txt", "cat dog"));
+    // Readable by nobody, root included: reading the start of a process's memory fails.
+    const std::string unreadable = "/proc/self/mem";
+    ASSERT_TRUE(FileExists(unreadable));
+    try {
+        dictionary.OpenDictionary(unreadable);
+        FAIL() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_NE(std::string(error.what()).find(unreadable), std::string::npos);
+    }
+    EXPECT_EQ(dictionary.WordList.Count(), 0);
+    EXPECT_EQ(dictionary.FileName, PathOf("words.txt"));
+    EXPECT_EQ(Ui.Cursor, TCursor::Default);
+}
+
+TEST_F(OpenDictionaryTest, SaveWritesWhatTheLoaderReadsBack) {
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenDictionary(WENDRAKE_WORD_LIST);
+    ASSERT_TRUE(dictionary.ExcludeWord("hello"));
+    EXPECT_FALSE(dictionary.ExcludeWord("zzzzq"));
+    dictionary.SaveToFile(PathOf("Full.Dic"));
+
+    TDic reloaded(FolderWithSlash());
+    reloaded.OpenDictionary(PathOf("Full.Dic"));
+    EXPECT_EQ(EntriesOf(reloaded.WordList), EntriesOf(dictionary.WordList));
+    bool excluded = false, flag5, flag4;
+    ASSERT_TRUE(reloaded.ContainsWord("hello", excluded, flag5, flag4));
+    EXPECT_TRUE(excluded);
+    EXPECT_FALSE(reloaded.HasPrefix("hello", 5, 5));
+    ASSERT_TRUE(reloaded.ContainsWord("help", excluded, flag5, flag4));
+    EXPECT_FALSE(excluded);
+}
+
+TEST_F(OpenDictionaryTest, FailedSaveKeepsTheOldFile) {
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenDictionary(WriteFile("words.txt", "cat"));
+    std::filesystem::create_directory(PathOf("folder.dic"));
+    EXPECT_THROW(dictionary.SaveToFile(PathOf("folder.dic")), EInOutError);
+    EXPECT_THROW(dictionary.SaveToFile(PathOf("no/such/folder.dic")), EInOutError);
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("folder.dic")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder),
+                            std::filesystem::directory_iterator()),
+              2); // no temporary file left behind
+}
+
+// Finding the large dictionary through Dic.ini beside the program.
+class LargeDictionaryTest : public TDictionaryTest {
+protected:
+    std::string IniPath() const { return PathOf("Dic.ini"); }
+    std::string IniValue() const {
+        return TIniFile(IniPath()).ReadString("Files", "Large Dictionary", "<absent>");
+    }
+};
+
+TEST_F(LargeDictionaryTest, FullDicBesideTheProgramNeedsNoSetting) {
+    WriteFile("Full.Dic", "\x80"
+                          "cat\n");
+    TDic dictionary(FolderWithSlash());
+    EXPECT_EQ(dictionary.LargeDictionaryFile, PathOf("Full.Dic"));
+    dictionary.OpenLargeDictionary();
+    EXPECT_EQ(WordsOf(dictionary), TWords{"cat"});
+    EXPECT_TRUE(Ui.DialogTitles.empty());
+    EXPECT_FALSE(std::filesystem::exists(IniPath()));
+}
+
+TEST_F(LargeDictionaryTest, MissingFileCancelledWritesNothing) {
+    TDic dictionary(FolderWithSlash());
+    EXPECT_EQ(dictionary.LargeDictionaryFile, "");
+    dictionary.OpenLargeDictionary();
+    EXPECT_EQ(Ui.DialogTitles, TWords{"Select Large dictionary"});
+    EXPECT_EQ(Ui.DialogFolders, TWords{FolderWithSlash()});
+    EXPECT_EQ(Ui.Messages, TWords{"Dictionary file " + PathOf("Full.Dic") + " not found"});
+    EXPECT_EQ(dictionary.LargeDictionaryFile, PathOf("Full.Dic"));
+    EXPECT_FALSE(std::filesystem::exists(IniPath()));
+
+    // The title stays for the dialog of an empty name too.
+    dictionary.OpenDictionary("");
+    EXPECT_EQ(Ui.DialogTitles.back(), "Select Large dictionary");
+}
+
+TEST_F(LargeDictionaryTest, AcceptedChoiceIsWrittenAndFoundNextTime) {
+    WriteFile("Dic.ini", "; mine\r\n[Other]\r\nkey=1\r\n[FILES]\r\nColour=blue\r\n");
+    std::string chosen = WriteFile("mine.txt", "dog");
+    Ui.Answers.push_back({true, chosen});
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenLargeDictionary();
+    EXPECT_EQ(WordsOf(dictionary), TWords{"dog"});
+    EXPECT_EQ(dictionary.LargeDictionaryFile, chosen);
+    EXPECT_EQ(IniValue(), chosen);
+    std::ifstream ini(IniPath(), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "; mine\r\n[Other]\r\nkey=1\r\n[FILES]\r\nColour=blue\r\nLarge Dictionary=" +
+                           chosen + "\r\n");
+
+    TDic nextStart(FolderWithSlash());
+    EXPECT_EQ(nextStart.LargeDictionaryFile, chosen);
+    nextStart.OpenLargeDictionary();
+    EXPECT_EQ(Ui.DialogTitles.size(), 1u);
+    EXPECT_EQ(WordsOf(nextStart), TWords{"dog"});
+}
+
+TEST_F(LargeDictionaryTest, TypedMissingNameIsWrittenThenReportedNotFound) {
+    Ui.Answers.push_back({true, PathOf("typed.dic")});
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenLargeDictionary();
+    EXPECT_EQ(IniValue(), PathOf("typed.dic"));
+    EXPECT_EQ(Ui.Messages, TWords{"Dictionary file " + PathOf("typed.dic") + " not found"});
+}
+
+TEST_F(LargeDictionaryTest, DeletedEntryAsksAndKeepsTheEntryOnCancel) {
+    WriteFile("Dic.ini", "[files]\nlarge dictionary = \"" + PathOf("gone.dic") + "\"\n");
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenLargeDictionary();
+    EXPECT_EQ(Ui.DialogTitles.size(), 1u);
+    EXPECT_EQ(Ui.Messages, TWords{"Dictionary file " + PathOf("gone.dic") + " not found"});
+    EXPECT_EQ(IniValue(), PathOf("gone.dic"));
+}
+
+TEST_F(LargeDictionaryTest, EmptyEntryAsksTwice) {
+    WriteFile("Full.Dic", "\x80"
+                          "cat\n");
+    WriteFile("Dic.ini", "[Files]\nLarge Dictionary=\n");
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenLargeDictionary();
+    EXPECT_EQ(Ui.DialogTitles, (TWords{"Select Large dictionary", "Select Large dictionary"}));
+    EXPECT_EQ(Ui.Messages, TWords{"Dictionary file  not found"});
+    EXPECT_EQ(dictionary.WordList.Count(), 0);
+}
+
+TEST_F(LargeDictionaryTest, UnwritableDicIniIsAnErrorAndOpensNothing) {
+    std::filesystem::create_directory(IniPath());
+    Ui.Answers.push_back({true, WriteFile("mine.txt", "dog")});
+    TDic dictionary(FolderWithSlash());
+    try {
+        dictionary.OpenLargeDictionary();
+        FAIL() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + IniPath());
+    }
+    EXPECT_EQ(dictionary.WordList.Count(), 0);
+    EXPECT_EQ(dictionary.LargeDictionaryFile, PathOf("mine.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
+
+    TDic missingFolder(PathOf("no-such-folder") + "/");
+    Ui.Answers.push_back({true, PathOf("mine.txt")});
+    EXPECT_THROW(missingFolder.OpenLargeDictionary(), EInOutError);
+}
+
+TEST_F(LargeDictionaryTest, EveryCallReadsTheFileAgain) {
+    WriteFile("Full.Dic", "\x80"
+                          "cat\n");
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenLargeDictionary();
+    WriteFile("Full.Dic", "\x80"
+                          "dog\n");
+    dictionary.OpenLargeDictionary();
+    EXPECT_EQ(WordsOf(dictionary), TWords{"dog"});
+}
+
+} // namespace

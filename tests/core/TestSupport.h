@@ -1,0 +1,96 @@
+// What the core tests share: a scripted user interface that records what the dictionary asked
+// of it, a fresh temporary folder per test, and a dictionary built from a few words.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "UDict.h"
+#include "UserInterface.h"
+
+class TScriptedUserInterface : public TUserInterface {
+public:
+    struct TDialogAnswer {
+        bool Accept = false;
+        std::string FileName;
+    };
+    std::deque<TDialogAnswer> Answers; // a run with no answer left is cancelled
+    std::vector<std::string> DialogTitles;
+    std::vector<std::string> DialogFolders;
+    std::vector<std::string> Messages;
+    std::vector<TCursor> CursorsSet;
+    TCursor Cursor = TCursor::Default;
+
+    bool RunOpenDialog(TOpenDialog& dialog) override {
+        DialogTitles.push_back(dialog.Title);
+        DialogFolders.push_back(dialog.InitialDir);
+        if (Answers.empty()) {
+            return false;
+        }
+        TDialogAnswer answer = Answers.front();
+        Answers.pop_front();
+        if (answer.Accept) {
+            dialog.FileName = answer.FileName;
+        }
+        return answer.Accept;
+    }
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    TCursor GetCursor() override { return Cursor; }
+    void SetCursor(TCursor cursor) override {
+        Cursor = cursor;
+        CursorsSet.push_back(cursor);
+    }
+    void ReportError(const std::exception& error) override { Messages.push_back(error.what()); }
+};
+
+// Installs a scripted user interface and gives the test an empty folder of its own; the dialog
+// form starts fresh in every test.
+class TDictionaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUserInterface(&Ui);
+        ReleaseDicForm();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Folder = std::filesystem::temp_directory_path() /
+                 ("wendrake-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                  std::to_string(::getpid()));
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder);
+    }
+    void TearDown() override {
+        SetUserInterface(nullptr);
+        ReleaseDicForm();
+        std::filesystem::remove_all(Folder);
+    }
+    std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
+    std::string WriteFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        return PathOf(name);
+    }
+    std::string FolderWithSlash() const { return Folder.string() + "/"; }
+
+    TScriptedUserInterface Ui;
+    std::filesystem::path Folder;
+};
+
+// A dictionary whose list holds words (sorted, unique, flags clear unless marked excluded with a
+// leading '!'), indexed.
+inline void FillDictionary(TDic& dictionary, const std::vector<std::string>& words) {
+    dictionary.WordList.Clear();
+    std::string previous;
+    for (std::string word : words) {
+        bool excluded = !word.empty() && word[0] == '!';
+        if (excluded) {
+            word.erase(0, 1);
+        }
+        dictionary.WordList.Add(EncodeEntry(previous, word, excluded, false, false));
+        previous = word;
+    }
+    dictionary.RebuildLetterIndex();
+}

@@ -1,0 +1,124 @@
+// Requests from digit text to phrase lines, over small dictionaries that show each rule, and the
+// line count that --count prints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "UDict.h"
+#include "WordFinder.h"
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+class TVectorSink : public TLineSink {
+public:
+    TLines Lines;
+    int Clears = 0;
+    void Clear() override {
+        Lines.clear();
+        ++Clears;
+    }
+    void Append(std::string_view line) override { Lines.emplace_back(line); }
+};
+
+TLines Request(TDic& dictionary, const std::string& input) {
+    TVectorSink sink;
+    sink.Lines = {"Translations show here"};
+    RunRequest(dictionary, input, sink);
+    EXPECT_EQ(sink.Clears, 1);
+    TRequest request(dictionary, input);
+    EXPECT_EQ(request.LineCount(), std::to_string(sink.Lines.size())) << input;
+    return sink.Lines;
+}
+
+const std::string Stars = "********************";
+
+TEST(WordFinderTest, Requests) {
+    struct TCase {
+        std::vector<std::string> Words; // '!' marks an excluded word
+        std::string Input;
+        TLines Lines;
+    };
+    const std::vector<std::string> actBatCatI = {"act", "bat", "cat", "i"};
+    const std::vector<TCase> cases = {
+        {actBatCatI, "228", {" ACT", " BAT", " CAT"}},
+        {actBatCatI, "41228", {" I ACT", " I BAT", " I CAT"}},
+        {actBatCatI, "419", {" I"}},
+        {actBatCatI, "999", {""}},
+        {actBatCatI,
+         "4x12a28",
+         {"Unhandled characters \"xa\" ignored.", Stars, " I ACT", " I BAT", " I CAT"}},
+        {actBatCatI, "a a", {"Unhandled characters \"a a\" ignored.", Stars, ""}},
+        {actBatCatI, "", {""}},
+        {actBatCatI, "1", {""}},
+        {actBatCatI, "141", {" I"}},
+        {actBatCatI, "11228", {" ACT", " BAT", " CAT"}},
+        {actBatCatI,
+         "228 1 4",
+         {"Unhandled characters \"  \" ignored.", Stars, " ACT I", " BAT I", " CAT I"}},
+        // Only five segments count: the sixth and seventh are dropped without a message.
+        {{"a"}, "2121212121212", {" A A A A A"}},
+        {{"b", "!c"}, "2", {" B"}},
+        {{"!act", "!bat"}, "41228", {""}},
+        {{"puiz", "quiz"}, "7849", {" PUIZ"}}, // 7 spells no Q
+        {{"cat"}, "2282", {""}},               // longer than every word
+        {{"cat", "cats"}, "2287", {" CATS"}},
+        {{"ab", "abc", "b", "bd"}, "22", {" AB"}},
+        {{"dog", "fog", "gone", "good"},
+         "46631364",
+         {" GONE DOG", " GONE FOG", " GOOD DOG", " GOOD FOG"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("input " + c.Input);
+        TDic dictionary("/nonexistent/");
+        FillDictionary(dictionary, c.Words);
+        EXPECT_EQ(Request(dictionary, c.Input), c.Lines);
+    }
+}
+
+TEST(WordFinderTest, WithoutADictionaryEachRequestGivesItsMessagesAndOneEmptyLine) {
+    TDic dictionary("/nonexistent/");
+    EXPECT_EQ(Request(dictionary, "43556"), TLines{""});
+    EXPECT_EQ(Request(dictionary, "4-3"),
+              (TLines{"Unhandled characters \"-\" ignored.", Stars, ""}));
+}
+
+TEST(WordFinderTest, SegmentsOfEveryLengthEndWithoutWords) {
+    TDic dictionary("/nonexistent/");
+    std::vector<std::string> words;
+    for (int length : {1, 100, 255, 256, 257, 300}) {
+        words.push_back(std::string(static_cast<std::size_t>(length), 'a'));
+    }
+    FillDictionary(dictionary, words);
+    EXPECT_EQ(Request(dictionary, "2"), TLines{" A"});
+    EXPECT_EQ(Request(dictionary, std::string(255, '2')), TLines{" " + std::string(255, 'A')});
+    // Only the low 8 bits of a segment's length reach the prefix query's window.
+    for (int length : {256, 257, 300}) {
+        EXPECT_EQ(Request(dictionary, std::string(static_cast<std::size_t>(length), '2')),
+                  TLines{""});
+    }
+}
+
+TEST(WordFinderTest, CountsBeyondEveryIntegerAreExact) {
+    TDic dictionary("/nonexistent/");
+    std::vector<std::string> words;
+    for (char a = 'a'; a <= 'c'; ++a) {
+        for (char b = 'a'; b <= 'c'; ++b) {
+            for (char c = 'a'; c <= 'c'; ++c) {
+                words.push_back({a, b, c});
+            }
+        }
+    }
+    FillDictionary(dictionary, words);
+    TRequest request(dictionary, "222122212221222122214");
+    ASSERT_EQ(request.SegmentCandidates.size(), 5u);
+    EXPECT_EQ(request.LineCount(), "14348907"); // 27^5
+    EXPECT_EQ(TRequest(dictionary, "x222").LineCount(), "29");
+    EXPECT_EQ(KeypadLetters[6], "PRS");
+    EXPECT_EQ(KeypadLetters[8], "WXYZ");
+}
+
+} // namespace
