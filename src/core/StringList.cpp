@@ -3,67 +3,105 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <stdexcept>
 
 #include "FileSystem.h"
-#include "InOutError.h"
+
+namespace {
+
+// Every entry starts within 32-bit reach; past that the list refuses to grow.
+constexpr std::size_t MaxBufferSize = std::numeric_limits<std::uint32_t>::max();
+
+} // namespace
 
 void TStringList::Add(std::string_view text) {
-    if (Buffer.size() + text.size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::length_error("The word list exceeds 4 GiB");
+    if (Buffer.size() + text.size() + 10 > MaxBufferSize ||
+        EntryCount == std::numeric_limits<int>::max()) {
+        throw std::length_error("The word list is too large");
     }
+    if (EntryCount % GroupSize == 0) {
+        GroupStarts.push_back(static_cast<std::uint32_t>(Buffer.size()));
+    }
+    std::size_t length = text.size();
+    do {
+        auto byte = static_cast<unsigned char>(length & 0x7F);
+        length >>= 7;
+        Buffer.push_back(static_cast<char>(length > 0 ? byte | 0x80 : byte));
+    } while (length > 0);
     Buffer.append(text);
-    Offsets.push_back(static_cast<std::uint32_t>(Buffer.size()));
+    ++EntryCount;
+    ++FGeneration;
 }
 
 void TStringList::Clear() {
-    Buffer.clear();
-    Buffer.shrink_to_fit();
-    Offsets.assign(1, 0);
-    Offsets.shrink_to_fit();
+    std::string().swap(Buffer);
+    std::vector<std::uint32_t>().swap(GroupStarts);
+    EntryCount = 0;
+    ++FGeneration;
 }
 
 void TStringList::Sort() {
-    std::vector<int> order(static_cast<std::size_t>(Count()));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [this](int a, int b) { return Get(a) < Get(b); });
-    TStringList sorted;
-    sorted.Reserve(Buffer.size(), order.size());
-    for (int index : order) {
-        sorted.Add(Get(index));
+    std::vector<std::string_view> entries;
+    entries.reserve(static_cast<std::size_t>(EntryCount));
+    std::size_t cursor = 0;
+    for (int i = 0; i < EntryCount; ++i) {
+        entries.push_back(Next(cursor));
     }
+    std::sort(entries.begin(), entries.end());
+    TStringList sorted;
+    sorted.Buffer.reserve(Buffer.size());
+    for (std::string_view entry : entries) {
+        sorted.Add(entry);
+    }
+    sorted.FGeneration = FGeneration + 1;
     Swap(sorted);
+}
+
+void TStringList::SetFirstByte(int index, unsigned char value) {
+    std::size_t cursor = StartOf(index);
+    std::string_view entry = Next(cursor);
+    Buffer[static_cast<std::size_t>(entry.data() - Buffer.data())] = static_cast<char>(value);
 }
 
 void TStringList::Swap(TStringList& other) noexcept {
     Buffer.swap(other.Buffer);
-    Offsets.swap(other.Offsets);
-}
-
-void TStringList::Reserve(std::size_t bytes, std::size_t entries) {
-    Buffer.reserve(bytes);
-    Offsets.reserve(entries + 1);
+    GroupStarts.swap(other.GroupStarts);
+    std::swap(EntryCount, other.EntryCount);
+    // Both lists now hold other entries: neither may keep a generation that a cursor knows.
+    std::uint64_t next = std::max(FGeneration, other.FGeneration) + 1;
+    FGeneration = next;
+    other.FGeneration = next + 1;
 }
 
 std::size_t TStringList::MemoryUsed() const {
-    return Buffer.capacity() + Offsets.capacity() * sizeof(std::uint32_t);
+    return Buffer.capacity() + GroupStarts.capacity() * sizeof(std::uint32_t);
+}
+
+std::size_t TStringList::StartOf(int index) const {
+    std::size_t cursor = GroupStarts[static_cast<std::size_t>(index / GroupSize)];
+    for (int skip = index % GroupSize; skip > 0; --skip) {
+        Next(cursor);
+    }
+    return cursor;
 }
 
 void TStringList::LoadFromFile(const std::string& fileName) {
     Clear();
-    std::string bytes = ReadFileBytes(fileName);
-    LoadFromBytes(bytes);
+    LoadFromBytes(ReadFileBytes(fileName));
 }
 
 void TStringList::LoadFromBytes(std::string_view bytes) {
-    // Line breaks are never part of an entry, so the entries are the bytes between breaks,
-    // packed together; a final break and empty lines add nothing.
+    // Line breaks are never part of an entry, so the entries are the runs of bytes between
+    // breaks; a final break and empty lines add nothing.
     TStringList loaded;
-    loaded.Reserve(bytes.size(), bytes.size() / 4 + 1);
+    loaded.Buffer.reserve(bytes.size() + bytes.size() / 8 + 16);
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            end = bytes.size();
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && data[end] != '\n' && data[end] != '\r') {
+            ++end;
         }
         if (end > start) {
             loaded.Add(bytes.substr(start, end - start));
@@ -71,6 +109,6 @@ void TStringList::LoadFromBytes(std::string_view bytes) {
         start = end + 1;
     }
     loaded.Buffer.shrink_to_fit();
-    loaded.Offsets.shrink_to_fit();
+    loaded.GroupStarts.shrink_to_fit();
     Swap(loaded);
 }

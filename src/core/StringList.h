@@ -1,7 +1,8 @@
-// A compact ordered list of byte strings: every entry lives in one contiguous buffer, found
-// through a table of offsets, so a list of 350,000 short strings costs a few megabytes instead
-// of one heap block per string. Positions count from 0; Add never sorts and never checks for
-// duplicates.
+// A compact ordered list of byte strings. Every entry lives in one contiguous buffer as its
+// length (base-128, one byte below 128) followed by its bytes, and only every GroupSize-th
+// entry's start is kept, so a list of 350,000 short strings costs little more than its bytes.
+// Positions count from 0; Add never sorts and never checks for duplicates. Reading in order
+// through a cursor costs nothing extra; Get(index) walks at most GroupSize - 1 entries.
 #pragma once
 
 #include <cstddef>
@@ -12,25 +13,44 @@
 
 class TStringList {
 public:
-    TStringList() : Offsets{0} {}
+    static constexpr int GroupSize = 16;
 
     void Add(std::string_view text);
     // REQUIRES: 0 <= index < Count(). The view stays valid until the list changes.
     std::string_view Get(int index) const {
-        return std::string_view(Buffer).substr(Offsets[index], Offsets[index + 1] - Offsets[index]);
+        std::size_t cursor = StartOf(index);
+        return Next(cursor);
     }
-    int Count() const { return static_cast<int>(Offsets.size()) - 1; }
+    int Count() const { return EntryCount; }
     void Clear();
     // Ascending ordinal byte order.
     void Sort();
     // REQUIRES: 0 <= index < Count() and Get(index) is not empty.
-    void SetFirstByte(int index, unsigned char value) {
-        Buffer[Offsets[index]] = static_cast<char>(value);
-    }
+    void SetFirstByte(int index, unsigned char value);
     void Swap(TStringList& other) noexcept;
-    void Reserve(std::size_t bytes, std::size_t entries);
     // Heap bytes held by the list's own storage.
     std::size_t MemoryUsed() const;
+    // Changes with every change of the entries' positions, so that a reader can tell whether a
+    // cursor it kept still points where it did.
+    std::uint64_t Generation() const { return FGeneration; }
+
+    // A cursor at the start of the entry at index. REQUIRES: 0 <= index < Count().
+    std::size_t StartOf(int index) const;
+    // The entry under cursor, moving cursor to the next entry. REQUIRES: cursor was given by
+    // StartOf or Next and stands before the end of the list.
+    std::string_view Next(std::size_t& cursor) const {
+        std::size_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            auto byte = static_cast<unsigned char>(Buffer[cursor++]);
+            length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) {
+                break;
+            }
+        }
+        std::string_view entry(Buffer.data() + cursor, length);
+        cursor += length;
+        return entry;
+    }
 
     // Replaces the list with the lines of the file: a line ends at CR LF, LF or CR alone, a break
     // after the last line adds no entry, and empty lines hold no entry and are skipped. Throws
@@ -41,6 +61,7 @@ public:
 
 private:
     std::string Buffer;
-    std::vector<std::uint32_t>
-        Offsets; // Count() + 1 entries; entry i is [Offsets[i], Offsets[i+1])
+    std::vector<std::uint32_t> GroupStarts; // the start of entries 0, GroupSize, 2 * GroupSize...
+    int EntryCount = 0;
+    std::uint64_t FGeneration = 0;
 };

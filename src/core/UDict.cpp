@@ -1,6 +1,7 @@
 #include "UDict.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "FileSystem.h"
@@ -185,9 +186,17 @@ void TDic::RebuildLetterIndex() {
     unsigned char lastFilled = BeforeA;
     unsigned char current = 'a';
     const int count = WordList.Count();
+    // The same pass decodes every word for the restart index and checks the order it needs.
+    RestartWords.clear();
+    RestartStarts.assign(1, 0);
+    bool ascending = true;
+    std::string word;
+    std::string previousWord;
+    std::size_t cursor = 0;
     for (int i = 0; i < count; ++i) {
-        std::string_view entry = WordList.Get(i);
+        std::string_view entry = WordList.Next(cursor);
         if (entry.empty()) {
+            ascending = false;
             continue;
         }
         int prefixCount = FirstByteValue(entry) & EntryPrefixMask;
@@ -203,11 +212,76 @@ void TDic::RebuildLetterIndex() {
             }
             lastFilled = current;
         }
+        word.assign(previousWord, 0, std::min<std::size_t>(prefixCount, previousWord.size()));
+        word.append(entry.substr(1));
+        ascending = ascending && !(word < previousWord);
+        if (i % TStringList::GroupSize == 0 && ascending) {
+            RestartWords.append(word);
+            RestartStarts.push_back(static_cast<std::uint32_t>(RestartWords.size()));
+        }
+        previousWord.swap(word);
     }
     for (int letter = lastFilled + 1; letter <= EndSlotLetter; ++letter) {
         LetterIndex[Slot(static_cast<unsigned char>(letter))] = count;
     }
+    RestartIndexUsable =
+        ascending && RestartWords.size() <= std::numeric_limits<std::uint32_t>::max();
+    if (!RestartIndexUsable) {
+        std::string().swap(RestartWords);
+        RestartStarts.assign(1, 0);
+    }
+    RestartWords.shrink_to_fit();
+    RestartStarts.shrink_to_fit();
+    RestartGeneration = WordList.Generation();
     IndexStale = false;
+}
+
+void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag5, bool& flag4) {
+    if (!UseRestartIndex || !RestartIndexUsable || RestartGeneration != WordList.Generation()) {
+        return;
+    }
+    const std::int32_t count = WordList.Count();
+    const std::int32_t start = ScanPosition + 1;
+    std::int32_t end = ScanLastLetter == 'z' ? count : LetterIndex[Slot(ScanLastLetter) + 1];
+    end = std::min(end, count);
+    constexpr std::int32_t group = TStringList::GroupSize;
+    // Restart points k * group with start <= k * group < end.
+    std::int32_t low = (start + group - 1) / group;
+    std::int32_t high = end > 0 ? (end - 1) / group + 1 : 0;
+    auto restartWord = [this](std::int32_t k) {
+        return std::string_view(RestartWords)
+            .substr(RestartStarts[static_cast<std::size_t>(k)],
+                    RestartStarts[static_cast<std::size_t>(k) + 1] -
+                        RestartStarts[static_cast<std::size_t>(k)]);
+    };
+    // The first restart point in [low, high) whose word is not below query.
+    std::int32_t first = low;
+    std::int32_t length = high - low;
+    while (length > 0) {
+        std::int32_t half = length / 2;
+        if (restartWord(first + half) < query) {
+            first += half + 1;
+            length -= half + 1;
+        } else {
+            length = half;
+        }
+    }
+    if (first == low) {
+        return;
+    }
+    const std::int32_t restart = first - 1;
+    ScanPosition = restart * group;
+    ScanWord.assign(restartWord(restart));
+    // The plain scan would have decoded this entry, and its flags would stand until the next.
+    const int header = FirstByteValue(WordList.Get(ScanPosition));
+    excluded = (header & EntryExcluded) != 0;
+    flag5 = (header & EntryFlag5) != 0;
+    flag4 = (header & EntryFlag4) != 0;
+}
+
+std::size_t TDic::MemoryUsed() const {
+    return WordList.MemoryUsed() + RestartWords.capacity() +
+           RestartStarts.capacity() * sizeof(std::uint32_t);
 }
 
 void TDic::BeginScan(unsigned char first, std::uint8_t minLength, unsigned char last,
@@ -245,7 +319,12 @@ bool TDic::NextWord(std::string& word, bool& excluded, bool& flag5, bool& flag4)
         if (ScanPosition < 0 || ScanPosition > count - 1 || endBound <= ScanPosition) {
             return false;
         }
-        DecodeEntryInto(ScanPreviousWord, WordList.Get(ScanPosition), ScanWord, excluded, flag5,
+        if (CursorPosition + 1 != ScanPosition || CursorGeneration != WordList.Generation()) {
+            CursorOffset = WordList.StartOf(ScanPosition);
+            CursorGeneration = WordList.Generation();
+        }
+        CursorPosition = ScanPosition;
+        DecodeEntryInto(ScanPreviousWord, WordList.Next(CursorOffset), ScanWord, excluded, flag5,
                         flag4);
         // An entry of a damaged file may hold no letter at all; it is passed over.
         if (ScanWord.empty()) {
@@ -277,6 +356,7 @@ bool TDic::ContainsWord(std::string word, bool& excluded, bool& flag5, bool& fla
     SaveScanBounds();
     BeginScan(static_cast<unsigned char>(word[0]), length, static_cast<unsigned char>(word[0]),
               length);
+    SkipToRestartBelow(word, excluded, flag5, flag4);
     std::string found;
     bool anyReturned = false;
     while (NextWord(found, excluded, flag5, flag4)) {
@@ -300,6 +380,7 @@ bool TDic::HasPrefix(std::string prefix, std::int32_t minLength, std::uint8_t ma
               static_cast<unsigned char>(prefix[0]), maxLength);
     std::string word;
     bool excluded = false, flag5 = false, flag4 = false;
+    SkipToRestartBelow(prefix, excluded, flag5, flag4);
     while (NextWord(word, excluded, flag5, flag4)) {
         std::string_view leadingPart = std::string_view(word).substr(0, prefix.size());
         if (leadingPart < prefix || excluded) {
@@ -391,9 +472,10 @@ int TDic::ExcludeWordsOf(const std::string& fileName) {
 
 void TDic::SaveToFile(const std::string& fileName) const {
     std::string bytes;
-    const int count = WordList.Count();
-    for (int i = 0; i < count; ++i) {
-        bytes.append(WordList.Get(i));
+    bytes.reserve(WordList.MemoryUsed());
+    std::size_t cursor = 0;
+    for (int i = 0; i < WordList.Count(); ++i) {
+        bytes.append(WordList.Next(cursor));
         bytes.push_back('\n');
     }
     WriteFileReplacing(fileName, bytes);

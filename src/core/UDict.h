@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "StringList.h"
 #include "UserInterface.h"
@@ -72,6 +73,13 @@ public:
     std::string FileName;
     std::string LargeDictionaryFile;
 
+    // Queries start their scan at the last restart point below the query instead of at the
+    // letter's first entry; the result and the scan state afterwards are the same. False makes
+    // every query scan from the letter's start, as benchmarks and tests compare.
+    bool UseRestartIndex = true;
+    // Heap bytes held by the word list and the restart index.
+    std::size_t MemoryUsed() const;
+
     // Derives LetterIndex and MaxWordLength from WordList and clears IndexStale. An entry whose
     // word has no first letter, or one outside a to z, leaves the current letter unchanged, so
     // only the 27 slots are ever written.
@@ -115,8 +123,25 @@ public:
     void SaveToFile(const std::string& fileName) const;
 
 private:
+    // Moves the scan that BeginScan just started to the last restart point of its range whose
+    // word is below query, when the restart index describes the list as it is now. Every entry
+    // passed over is below query, so the scan would have passed over it too.
+    void SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag5, bool& flag4);
+
     std::string IniFileName() const { return ExeFolder + "Dic.ini"; }
     std::string DefaultLargeDictionary() const { return ExeFolder + "Full.Dic"; }
+
+    // The restart index: the full word of every GroupSize-th entry, packed, with the start of
+    // each. It is usable only when the words of the list are in ascending order, as they are in
+    // every well-formed dictionary, and only for the list it was built from.
+    std::string RestartWords;
+    std::vector<std::uint32_t> RestartStarts; // one more than the restart points
+    bool RestartIndexUsable = false;
+    std::uint64_t RestartGeneration = 0;
+    // Where the scan read last, so that reading on costs no search.
+    std::int32_t CursorPosition = -1;
+    std::size_t CursorOffset = 0;
+    std::uint64_t CursorGeneration = 0;
 };
 
 // The hidden form that owns the file-open dialog; never shown itself.

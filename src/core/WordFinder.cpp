@@ -96,6 +96,15 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
         start = end + 1;
     }
     SegmentCandidates.resize(static_cast<std::size_t>(segments));
+    for (const TStringList& list : SegmentCandidates) {
+        std::vector<std::string>& words = Capitals.emplace_back();
+        std::size_t cursor = 0;
+        for (int i = 0; i < list.Count(); ++i) {
+            std::string_view word = list.Next(cursor);
+            std::string& capital = words.emplace_back(word.size(), ' ');
+            std::transform(word.begin(), word.end(), capital.begin(), Upper);
+        }
+    }
 }
 
 void TRequest::Emit(TLineSink& lines) const {
@@ -111,16 +120,15 @@ void TRequest::EmitPhrases(int depth, std::string& phrase, TLineSink& lines) con
         lines.Append(phrase);
         return;
     }
-    const TStringList& list = SegmentCandidates[static_cast<std::size_t>(depth)];
-    if (list.Count() == 0) {
+    const std::vector<std::string>& words = Capitals[static_cast<std::size_t>(depth)];
+    if (words.empty()) {
         EmitPhrases(depth + 1, phrase, lines);
         return;
     }
     const std::size_t kept = phrase.size();
-    for (int i = 0; i < list.Count(); ++i) {
+    for (const std::string& word : words) {
         phrase.push_back(' ');
-        std::string_view word = list.Get(i);
-        std::transform(word.begin(), word.end(), std::back_inserter(phrase), Upper);
+        phrase.append(word);
         EmitPhrases(depth + 1, phrase, lines);
         phrase.resize(kept);
     }

@@ -45,6 +45,10 @@ public:
     void EmitPhrases(int depth, std::string& phrase, TLineSink& lines) const;
     // The number of lines Emit would append, as a decimal number, without generating them.
     std::string LineCount() const;
+
+private:
+    // Each list's words in capitals, as the lines show them, made once per request.
+    std::vector<std::vector<std::string>> Capitals;
 };
 
 // The whole request as the Generate button runs it: clears lines, then appends the request's.

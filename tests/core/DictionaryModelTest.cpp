@@ -140,4 +140,78 @@ TEST_F(DictionaryModelTest, RandomListsAnswerLikeTheModel) {
     }
 }
 
+// The restart index must change nothing a caller can see: the same result, flags and scan state
+// as the plain scan from the letter's start, on sorted lists (repeats included) and on a list out
+// of order, where the queries fall back to the plain scan.
+TEST_F(DictionaryModelTest, RestartIndexLeavesTheSameResultsAndScanState) {
+    std::mt19937 random(99);
+    auto randomWord = [&random](int maxLength) {
+        std::string word(1 + random() % maxLength, 'a');
+        for (char& c : word) {
+            c = static_cast<char>('a' + random() % (random() % 2 ? 3 : 26));
+        }
+        return word;
+    };
+    struct TState {
+        bool Result;
+        bool Excluded, Flag5, Flag4;
+        std::int32_t Position;
+        std::string Word, Previous;
+        unsigned char First, Last;
+        std::uint8_t Min, Max;
+        bool operator==(const TState&) const = default;
+    };
+    auto state = [](const TDic& d, bool result, bool excluded, bool flag5, bool flag4) {
+        return TState{result,
+                      excluded,
+                      flag5,
+                      flag4,
+                      d.ScanPosition,
+                      d.ScanWord,
+                      d.ScanPreviousWord,
+                      d.ScanFirstLetter,
+                      d.ScanLastLetter,
+                      d.ScanMinLength,
+                      d.ScanMaxLength};
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::string> words;
+        int size = 1 + static_cast<int>(random() % 600);
+        for (int i = 0; i < size; ++i) {
+            words.push_back(randomWord(20));
+        }
+        const bool shuffled = round % 5 == 4;
+        if (!shuffled) {
+            std::sort(words.begin(), words.end()); // repeats stay: they encode as they are
+        }
+        TDic fast("/nonexistent/"), plain("/nonexistent/");
+        std::string previous;
+        for (const std::string& word : words) {
+            std::string entry = EncodeEntry(previous, word, random() % 4 == 0, random() % 2 == 0,
+                                            random() % 2 == 0);
+            fast.WordList.Add(entry);
+            plain.WordList.Add(entry);
+            previous = word;
+        }
+        fast.RebuildLetterIndex();
+        plain.RebuildLetterIndex();
+        plain.UseRestartIndex = false;
+        for (int query = 0; query < 400; ++query) {
+            std::string word = query % 3 == 0 ? words[random() % words.size()] : randomWord(21);
+            SCOPED_TRACE("round " + std::to_string(round) + " query " + word);
+            bool e1 = true, f1 = true, g1 = true, e2 = true, f2 = true, g2 = true;
+            bool r1 = fast.ContainsWord(word, e1, f1, g1);
+            bool r2 = plain.ContainsWord(word, e2, f2, g2);
+            ASSERT_EQ(state(fast, r1, e1, f1, g1), state(plain, r2, e2, f2, g2));
+            std::string prefix = word.substr(0, 1 + random() % word.size());
+            int minLength = static_cast<int>(prefix.size() + random() % 3);
+            auto maxLength = static_cast<std::uint8_t>(minLength + random() % 5);
+            r1 = fast.HasPrefix(prefix, minLength, maxLength);
+            r2 = plain.HasPrefix(prefix, minLength, maxLength);
+            ASSERT_EQ(state(fast, r1, false, false, false), state(plain, r2, false, false, false))
+                << prefix;
+        }
+    }
+}
+
 } // namespace
