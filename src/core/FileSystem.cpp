@@ -52,6 +52,21 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Opens a file to read it whole, and sets info. Only a regular file is read: whatever took the
+// file's place since the existence test, a FIFO would block the open (O_NONBLOCK prevents that;
+// a regular file ignores it) and a device could give bytes without end.
+int OpenForReading(const std::string& fileName, struct stat& info) {
+    TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
+        throw EInOutError("Cannot read " + fileName + ": " + Reason());
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw EInOutError("Cannot read " + fileName + ": " +
+                          (S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file"));
+    }
+    return file.Release();
+}
+
 } // namespace
 
 bool FileExists(const std::string& fileName) {
@@ -71,19 +86,14 @@ std::string ProgramFolder() {
 }
 
 std::string ReadFileBytes(const std::string& fileName) {
-    TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        throw EInOutError("Cannot read " + fileName + ": " + Reason());
-    }
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0) {
-        throw EInOutError("Cannot read " + fileName + ": " + Reason());
-    }
+    TFileDescriptor file(OpenForReading(fileName, info));
     if (info.st_size > MaxReadSize) {
         throw EInOutError("Cannot read " + fileName + ": the file is larger than 2 GiB");
     }
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    // One byte more lets a reader end the text with a sentinel without moving it.
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
     char chunk[1 << 16];
     for (;;) {
         ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
@@ -105,14 +115,13 @@ std::string ReadFileBytes(const std::string& fileName) {
 }
 
 std::string ReadFileHead(const std::string& fileName, std::size_t count) {
-    TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    TFileDescriptor file(OpenForReading(fileName, info));
     std::string bytes(count, '\0');
     ssize_t got = -1;
-    if (file.Get() >= 0) {
-        do {
-            got = ::read(file.Get(), bytes.data(), count);
-        } while (got < 0 && errno == EINTR);
-    }
+    do {
+        got = ::read(file.Get(), bytes.data(), count);
+    } while (got < 0 && errno == EINTR);
     if (got < 0) {
         throw EInOutError("Cannot read " + fileName + ": " + Reason());
     }

@@ -12,11 +12,12 @@ bool FileExists(const std::string& fileName);
 // The folder of the running program's real file, symbolic links resolved, with its trailing '/'.
 std::string ProgramFolder();
 
-// The whole content of a file. Throws EInOutError naming the file when it cannot be read.
+// The whole content of a file. Throws EInOutError naming the file when it cannot be read or is
+// no regular file (a folder, a FIFO or a device put in its place is never read).
 std::string ReadFileBytes(const std::string& fileName);
 
 // At most count bytes from the start of a file. Throws EInOutError naming the file when it
-// cannot be read.
+// cannot be read or is no regular file.
 std::string ReadFileHead(const std::string& fileName, std::size_t count);
 
 // Writes bytes to a temporary file in the target's folder and renames it over the target, so

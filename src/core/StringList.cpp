@@ -1,8 +1,8 @@
 #include "StringList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
-#include <numeric>
 #include <stdexcept>
 
 #include "FileSystem.h"
@@ -12,25 +12,43 @@ namespace {
 // Every entry starts within 32-bit reach; past that the list refuses to grow.
 constexpr std::size_t MaxBufferSize = std::numeric_limits<std::uint32_t>::max();
 
+bool IsBreak(char c) {
+    return c == '\n' || c == '\r';
+}
+
 } // namespace
 
 void TStringList::Add(std::string_view text) {
-    if (Buffer.size() + text.size() + 10 > MaxBufferSize ||
+    if (text.find('\n') != std::string_view::npos) {
+        throw std::invalid_argument("A list entry cannot hold a line feed");
+    }
+    Add(text.empty() ? '\n' : text[0], text.empty() ? text : text.substr(1));
+}
+
+void TStringList::Add(char first, std::string_view rest) {
+    const bool empty = first == '\n';
+    if (Buffer.size() + rest.size() + 2 > MaxBufferSize ||
         EntryCount == std::numeric_limits<int>::max()) {
         throw std::length_error("The word list is too large");
+    }
+    if (rest.find('\n') != std::string_view::npos) {
+        throw std::invalid_argument("A list entry cannot hold a line feed");
     }
     if (EntryCount % GroupSize == 0) {
         GroupStarts.push_back(static_cast<std::uint32_t>(Buffer.size()));
     }
-    std::size_t length = text.size();
-    do {
-        auto byte = static_cast<unsigned char>(length & 0x7F);
-        length >>= 7;
-        Buffer.push_back(static_cast<char>(length > 0 ? byte | 0x80 : byte));
-    } while (length > 0);
-    Buffer.append(text);
+    if (!empty) {
+        Buffer.push_back(first);
+        Buffer.append(rest);
+    }
+    Buffer.push_back('\n');
     ++EntryCount;
     ++FGeneration;
+}
+
+void TStringList::Reserve(std::size_t bytes, std::size_t entries) {
+    Buffer.reserve(Buffer.size() + bytes + entries);
+    GroupStarts.reserve(GroupStarts.size() + entries / GroupSize + 1);
 }
 
 void TStringList::Clear() {
@@ -49,18 +67,15 @@ void TStringList::Sort() {
     }
     std::sort(entries.begin(), entries.end());
     TStringList sorted;
-    sorted.Buffer.reserve(Buffer.size());
+    sorted.Reserve(Buffer.size(), entries.size());
     for (std::string_view entry : entries) {
         sorted.Add(entry);
     }
-    sorted.FGeneration = FGeneration + 1;
     Swap(sorted);
 }
 
 void TStringList::SetFirstByte(int index, unsigned char value) {
-    std::size_t cursor = StartOf(index);
-    std::string_view entry = Next(cursor);
-    Buffer[static_cast<std::size_t>(entry.data() - Buffer.data())] = static_cast<char>(value);
+    Buffer[StartOf(index)] = static_cast<char>(value);
 }
 
 void TStringList::Swap(TStringList& other) noexcept {
@@ -87,28 +102,52 @@ std::size_t TStringList::StartOf(int index) const {
 
 void TStringList::LoadFromFile(const std::string& fileName) {
     Clear();
-    LoadFromBytes(ReadFileBytes(fileName));
+    LoadFromOwnedBytes(ReadFileBytes(fileName));
 }
 
 void TStringList::LoadFromBytes(std::string_view bytes) {
-    // Line breaks are never part of an entry, so the entries are the runs of bytes between
-    // breaks; a final break and empty lines add nothing.
+    LoadFromOwnedBytes(std::string(bytes));
+}
+
+void TStringList::LoadFromOwnedBytes(std::string bytes) {
+    // The list is built inside the file's own bytes: every line that holds bytes is moved down
+    // over the breaks and empty lines before it and ended with one line feed. A file of LF lines
+    // without empty ones moves nothing.
+    if (bytes.size() > MaxBufferSize - 1) {
+        throw std::length_error("The word list is too large");
+    }
     TStringList loaded;
-    loaded.Buffer.reserve(bytes.size() + bytes.size() / 8 + 16);
-    const char* data = bytes.data();
+    loaded.GroupStarts.reserve(bytes.size() / (4 * GroupSize) + 1);
+    bytes.push_back('\n'); // ends the last line, so the search for a break needs no bound
+    char* data = bytes.data();
     const std::size_t size = bytes.size();
+    std::size_t written = 0;
     std::size_t start = 0;
-    while (start < size) {
+    int count = 0;
+    for (;;) {
+        while (start < size && IsBreak(data[start])) {
+            ++start;
+        }
+        if (start == size) {
+            break;
+        }
         std::size_t end = start;
-        while (end < size && data[end] != '\n' && data[end] != '\r') {
+        while (!IsBreak(data[end])) {
             ++end;
         }
-        if (end > start) {
-            loaded.Add(bytes.substr(start, end - start));
+        if (count % GroupSize == 0) {
+            loaded.GroupStarts.push_back(static_cast<std::uint32_t>(written));
         }
+        if (written != start) {
+            std::memmove(data + written, data + start, end - start);
+        }
+        written += end - start;
+        data[written++] = '\n';
+        ++count;
         start = end + 1;
     }
-    loaded.Buffer.shrink_to_fit();
-    loaded.GroupStarts.shrink_to_fit();
+    bytes.resize(written);
+    loaded.Buffer.swap(bytes);
+    loaded.EntryCount = count;
     Swap(loaded);
 }

@@ -1,8 +1,9 @@
-// A compact ordered list of byte strings. Every entry lives in one contiguous buffer as its
-// length (base-128, one byte below 128) followed by its bytes, and only every GroupSize-th
-// entry's start is kept, so a list of 350,000 short strings costs little more than its bytes.
-// Positions count from 0; Add never sorts and never checks for duplicates. Reading in order
-// through a cursor costs nothing extra; Get(index) walks at most GroupSize - 1 entries.
+// A compact ordered list of byte strings. Every entry lives in one contiguous buffer followed by
+// a line feed, and only every GroupSize-th entry's start is kept, so a list of 350,000 short
+// strings costs little more than its bytes, and the buffer is the list's own file form: the
+// entries one a line. Positions count from 0; Add never sorts and never checks for duplicates.
+// Reading in order through a cursor costs nothing extra; Get(index) walks at most GroupSize - 1
+// entries. An entry never holds a line feed.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,12 @@ class TStringList {
 public:
     static constexpr int GroupSize = 16;
 
+    // Throws std::invalid_argument when text holds a line feed.
     void Add(std::string_view text);
+    // Adds the entry made of first followed by rest, without building it first.
+    void Add(char first, std::string_view rest);
+    // Makes room for entries holding bytes in all, so that adding them allocates nothing.
+    void Reserve(std::size_t bytes, std::size_t entries);
     // REQUIRES: 0 <= index < Count(). The view stays valid until the list changes.
     std::string_view Get(int index) const {
         std::size_t cursor = StartOf(index);
@@ -25,7 +31,7 @@ public:
     void Clear();
     // Ascending ordinal byte order.
     void Sort();
-    // REQUIRES: 0 <= index < Count() and Get(index) is not empty.
+    // REQUIRES: 0 <= index < Count(), Get(index) is not empty and value is not a line feed.
     void SetFirstByte(int index, unsigned char value);
     void Swap(TStringList& other) noexcept;
     // Heap bytes held by the list's own storage.
@@ -33,23 +39,21 @@ public:
     // Changes with every change of the entries' positions, so that a reader can tell whether a
     // cursor it kept still points where it did.
     std::uint64_t Generation() const { return FGeneration; }
+    // Every entry followed by a line feed, in order.
+    std::string_view Lines() const { return Buffer; }
 
     // A cursor at the start of the entry at index. REQUIRES: 0 <= index < Count().
     std::size_t StartOf(int index) const;
     // The entry under cursor, moving cursor to the next entry. REQUIRES: cursor was given by
     // StartOf or Next and stands before the end of the list.
     std::string_view Next(std::size_t& cursor) const {
-        std::size_t length = 0;
-        for (int shift = 0;; shift += 7) {
-            auto byte = static_cast<unsigned char>(Buffer[cursor++]);
-            length |= static_cast<std::size_t>(byte & 0x7F) << shift;
-            if ((byte & 0x80) == 0) {
-                break;
-            }
+        const char* start = Buffer.data() + cursor;
+        const char* end = start;
+        while (*end != '\n') {
+            ++end;
         }
-        std::string_view entry(Buffer.data() + cursor, length);
-        cursor += length;
-        return entry;
+        cursor += static_cast<std::size_t>(end - start) + 1;
+        return std::string_view(start, static_cast<std::size_t>(end - start));
     }
 
     // Replaces the list with the lines of the file: a line ends at CR LF, LF or CR alone, a break
@@ -60,6 +64,8 @@ public:
     void LoadFromBytes(std::string_view bytes);
 
 private:
+    void LoadFromOwnedBytes(std::string bytes);
+
     std::string Buffer;
     std::vector<std::uint32_t> GroupStarts; // the start of entries 0, GroupSize, 2 * GroupSize...
     int EntryCount = 0;

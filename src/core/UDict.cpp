@@ -1,6 +1,7 @@
 #include "UDict.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -36,6 +37,16 @@ std::string Lowered(std::string text) {
 
 int Slot(unsigned char letter) {
     return letter - 'a';
+}
+
+// The prefix count of word after previousWord: their common leading bytes, at most 15.
+std::size_t SharedPrefix(std::string_view previousWord, std::string_view word) {
+    std::size_t shorter = std::min({word.size(), previousWord.size(), std::size_t{MaxPrefixCount}});
+    std::size_t prefixCount = 0;
+    while (prefixCount < shorter && word[prefixCount] == previousWord[prefixCount]) {
+        ++prefixCount;
+    }
+    return prefixCount;
 }
 
 // Decodes into word without a fresh allocation, for the scan's hot loop.
@@ -92,6 +103,55 @@ private:
     int Position = 0;
 };
 
+// The byte of word at depth, or -1 past its end, so that a shorter word sorts first.
+int ByteAt(std::string_view word, std::size_t depth) {
+    return depth < word.size() ? static_cast<unsigned char>(word[depth]) : -1;
+}
+
+// Sorts words that share their first depth bytes into ascending byte order: a three-way radix
+// quicksort, which looks at each byte of a shared prefix once instead of at every comparison.
+// Deep prefixes and unlucky pivots hand over to std::sort, so neither the stack nor the time
+// can grow without bound.
+void SortWords(std::string_view* words, std::size_t count, std::size_t depth, int budget) {
+    while (count > 1) {
+        auto below = [depth](std::string_view a, std::string_view b) {
+            return a.substr(std::min(depth, a.size())) < b.substr(std::min(depth, b.size()));
+        };
+        if (count < 12) {
+            for (std::size_t i = 1; i < count; ++i) {
+                for (std::size_t j = i; j > 0 && below(words[j], words[j - 1]); --j) {
+                    std::swap(words[j], words[j - 1]);
+                }
+            }
+            return;
+        }
+        if (depth > 64 || budget-- <= 0) {
+            std::sort(words, words + count, below);
+            return;
+        }
+        int a = ByteAt(words[0], depth), b = ByteAt(words[count / 2], depth),
+            c = ByteAt(words[count - 1], depth);
+        int pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        std::size_t less = 0, i = 0, greater = count;
+        while (i < greater) {
+            int byte = ByteAt(words[i], depth);
+            if (byte < pivot) {
+                std::swap(words[less++], words[i++]);
+            } else if (byte > pivot) {
+                std::swap(words[i], words[--greater]);
+            } else {
+                ++i;
+            }
+        }
+        SortWords(words, less, depth, budget);
+        if (pivot >= 0) {
+            SortWords(words + less, greater - less, depth + 1, budget);
+        }
+        words += greater;
+        count -= greater;
+    }
+}
+
 void LoadWordListText(std::string bytes, TStringList& list) {
     TTextWordReader reader(std::move(bytes));
     std::vector<std::string_view> words;
@@ -99,7 +159,12 @@ void LoadWordListText(std::string bytes, TStringList& list) {
     while (reader.NextWord(word)) {
         words.push_back(word);
     }
-    std::sort(words.begin(), words.end());
+    SortWords(words.data(), words.size(), 0, 64);
+    std::size_t letters = 0;
+    for (std::string_view word : words) {
+        letters += word.size();
+    }
+    list.Reserve(letters / 2, words.size());
     std::string_view previousWord;
     for (std::string_view word : words) {
         // A repeat is dropped whatever its length; a repeat longer than the prefix count's 15
@@ -107,9 +172,9 @@ void LoadWordListText(std::string bytes, TStringList& list) {
         if (word == previousWord) {
             continue;
         }
-        std::string entry = EncodeEntry(previousWord, word, false, false, false);
-        if (entry.size() > 1) {
-            list.Add(entry);
+        std::size_t prefixCount = SharedPrefix(previousWord, word);
+        if (prefixCount < word.size()) {
+            list.Add(static_cast<char>(EntryAlwaysSet | prefixCount), word.substr(prefixCount));
         }
         previousWord = word;
     }
@@ -119,16 +184,10 @@ void LoadWordListText(std::string bytes, TStringList& list) {
 
 std::string EncodeEntry(std::string_view previousWord, std::string_view word, bool excluded,
                         bool flag5, bool flag4) {
-    std::size_t shorter = std::min(word.size(), previousWord.size());
-    std::size_t prefixCount = 0;
-    while (prefixCount < shorter && prefixCount < MaxPrefixCount &&
-           word[prefixCount] == previousWord[prefixCount]) {
-        ++prefixCount;
-    }
-    unsigned char header = static_cast<unsigned char>(
-        EntryAlwaysSet | (excluded ? EntryExcluded : 0) | (flag5 ? EntryFlag5 : 0) |
-        (flag4 ? EntryFlag4 : 0) | prefixCount);
-    std::string entry(1, static_cast<char>(header));
+    std::size_t prefixCount = SharedPrefix(previousWord, word);
+    std::string entry(1, static_cast<char>(EntryAlwaysSet | (excluded ? EntryExcluded : 0) |
+                                           (flag5 ? EntryFlag5 : 0) | (flag4 ? EntryFlag4 : 0) |
+                                           prefixCount));
     entry.append(word.substr(prefixCount));
     return entry;
 }
@@ -149,21 +208,18 @@ void ExtractNextWord(std::string_view line, int& position, std::string_view& wor
     if (line.empty() || position <= 0) {
         return;
     }
-    // The line is read as if it ended with ",", so the last run always ends at a separator.
-    std::size_t length = line.size() + (line.back() == ',' ? 0 : 1);
-    auto letterAt = [&line](std::size_t i) {
-        return i < line.size() && IsLetter(static_cast<unsigned char>(line[i]));
-    };
+    // The line is read as if it ended with ",": a run always ends at a separator, and past the
+    // last letter there is no further word.
     std::size_t i = static_cast<std::size_t>(position) - 1;
-    while (i < length && !letterAt(i)) {
+    while (i < line.size() && !IsLetter(static_cast<unsigned char>(line[i]))) {
         ++i;
     }
-    if (i >= length) {
+    if (i >= line.size()) {
         position = 0;
         return;
     }
-    std::size_t start = i;
-    while (letterAt(i)) {
+    const std::size_t start = i;
+    while (i < line.size() && IsLetter(static_cast<unsigned char>(line[i]))) {
         ++i;
     }
     word = line.substr(start, i - start);
@@ -190,8 +246,8 @@ void TDic::RebuildLetterIndex() {
     RestartWords.clear();
     RestartStarts.assign(1, 0);
     bool ascending = true;
-    std::string word;
-    std::string previousWord;
+    std::string word(64, '\0');
+    std::size_t wordLength = 0;
     std::size_t cursor = 0;
     for (int i = 0; i < count; ++i) {
         std::string_view entry = WordList.Next(cursor);
@@ -212,14 +268,32 @@ void TDic::RebuildLetterIndex() {
             }
             lastFilled = current;
         }
-        word.assign(previousWord, 0, std::min<std::size_t>(prefixCount, previousWord.size()));
-        word.append(entry.substr(1));
-        ascending = ascending && !(word < previousWord);
+        // The word is decoded in place over the previous one; it is below the previous word
+        // exactly when its own letters are below the previous word's letters after the prefix.
+        const std::size_t letters = entry.size() - 1;
+        const std::size_t kept = std::min<std::size_t>(prefixCount, wordLength);
+        if (ascending) {
+            const std::size_t tail = wordLength - kept;
+            const std::size_t shorter = std::min(letters, tail);
+            std::size_t same = 0;
+            while (same < shorter && entry[1 + same] == word[kept + same]) {
+                ++same;
+            }
+            ascending = same < shorter ? static_cast<unsigned char>(entry[1 + same]) >
+                                             static_cast<unsigned char>(word[kept + same])
+                                       : letters >= tail;
+        }
+        if (kept + letters > word.size()) {
+            word.resize(2 * (kept + letters));
+        }
+        for (std::size_t k = 0; k < letters; ++k) {
+            word[kept + k] = entry[1 + k];
+        }
+        wordLength = kept + letters;
         if (i % TStringList::GroupSize == 0 && ascending) {
-            RestartWords.append(word);
+            RestartWords.append(word.data(), wordLength);
             RestartStarts.push_back(static_cast<std::uint32_t>(RestartWords.size()));
         }
-        previousWord.swap(word);
     }
     for (int letter = lastFilled + 1; letter <= EndSlotLetter; ++letter) {
         LetterIndex[Slot(static_cast<unsigned char>(letter))] = count;
@@ -471,14 +545,7 @@ int TDic::ExcludeWordsOf(const std::string& fileName) {
 }
 
 void TDic::SaveToFile(const std::string& fileName) const {
-    std::string bytes;
-    bytes.reserve(WordList.MemoryUsed());
-    std::size_t cursor = 0;
-    for (int i = 0; i < WordList.Count(); ++i) {
-        bytes.append(WordList.Next(cursor));
-        bytes.push_back('\n');
-    }
-    WriteFileReplacing(fileName, bytes);
+    WriteFileReplacing(fileName, WordList.Lines());
 }
 
 TDicForm::TDicForm() {

@@ -1,0 +1,216 @@
+// Benchmarks of the dictionary and the word finder on a large real word list (the file in
+// WENDRAKE_BENCH_WORDS, by default Debian's wamerican-huge), each beside a named baseline in the
+// same run: std::lower_bound on a sorted std::vector<std::string> of the same words, and the
+// plain scan from the letter's start.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FileSystem.h"
+#include "UDict.h"
+#include "WordFinder.h"
+
+namespace {
+
+std::string WordsFile() {
+    const char* file = std::getenv("WENDRAKE_BENCH_WORDS");
+    return file ? file : "/usr/share/dict/american-english-huge";
+}
+
+struct TQuery {
+    std::string Text;
+    std::int32_t MinLength;
+    std::uint8_t MaxLength; // 0 with MinLength -1: a whole-word query
+};
+
+// The loaded list, the same words as a sorted vector, and the queries the word finder makes on
+// them, recorded from real requests: the six test numbers and random digit strings.
+struct TFixture {
+    TDic Dictionary{"/nonexistent/"};
+    std::vector<std::string> Words;
+    std::vector<TQuery> Prefixes;
+    std::vector<TQuery> Wholes;
+    std::vector<std::string> RandomRequests;
+
+    TFixture() {
+        Dictionary.OpenDictionary(WordsFile());
+        std::string previous;
+        bool excluded, flag5, flag4;
+        for (int i = 0; i < Dictionary.WordList.Count(); ++i) {
+            previous = DecodeEntry(previous, Dictionary.WordList.Get(i), excluded, flag5, flag4);
+            Words.push_back(previous);
+        }
+        std::mt19937 random(1);
+        for (int i = 0; i < 10000; ++i) {
+            std::string digits(3 + random() % 18, '2');
+            for (char& digit : digits) {
+                digit = static_cast<char>('1' + random() % 9);
+            }
+            RandomRequests.push_back(digits);
+        }
+        for (std::string request : {"43556", "266472885284667", "226262177548", "78624126315859",
+                                    "6338196816618837329", "46631364"}) {
+            Record(request);
+        }
+        for (int i = 0; i < 300; ++i) {
+            Record(RandomRequests[static_cast<std::size_t>(i)]);
+        }
+    }
+
+    // Makes the queries of a request as SearchSegment does, keeping each.
+    void Record(const std::string& request) {
+        std::size_t start = 0;
+        for (int segments = 0; segments < MaxSegments; ++segments) {
+            std::size_t end = request.find('1', start);
+            std::string segment = request.substr(start, end - start);
+            if (!segment.empty()) {
+                Search(segment, 1, "");
+            }
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
+        }
+    }
+    void Search(const std::string& segment, std::size_t position, const std::string& prefix) {
+        for (char letter : KeypadLetters[static_cast<std::size_t>(segment[position - 1] - '1')]) {
+            std::string candidate = prefix + static_cast<char>(letter - 'A' + 'a');
+            auto maxLength = static_cast<std::uint8_t>(segment.size());
+            Prefixes.push_back({candidate, static_cast<std::int32_t>(candidate.size()), maxLength});
+            if (!Dictionary.HasPrefix(candidate, static_cast<std::int32_t>(candidate.size()),
+                                      maxLength)) {
+                continue;
+            }
+            if (position == segment.size()) {
+                Wholes.push_back({candidate, -1, 0});
+            } else {
+                Search(segment, position + 1, candidate);
+            }
+        }
+    }
+};
+
+TFixture& Fixture() {
+    static TFixture fixture;
+    return fixture;
+}
+
+void HasPrefix(benchmark::State& state, bool restartIndex) {
+    TFixture& f = Fixture();
+    f.Dictionary.UseRestartIndex = restartIndex;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const TQuery& q = f.Prefixes[i++ % f.Prefixes.size()];
+        benchmark::DoNotOptimize(f.Dictionary.HasPrefix(q.Text, q.MinLength, q.MaxLength));
+    }
+    f.Dictionary.UseRestartIndex = true;
+    state.counters["queries"] = static_cast<double>(f.Prefixes.size());
+}
+
+void ContainsWord(benchmark::State& state, bool restartIndex) {
+    TFixture& f = Fixture();
+    f.Dictionary.UseRestartIndex = restartIndex;
+    std::size_t i = 0;
+    bool excluded, flag5, flag4;
+    for (auto _ : state) {
+        const TQuery& q = f.Wholes[i++ % f.Wholes.size()];
+        benchmark::DoNotOptimize(f.Dictionary.ContainsWord(q.Text, excluded, flag5, flag4));
+    }
+    f.Dictionary.UseRestartIndex = true;
+    state.counters["queries"] = static_cast<double>(f.Wholes.size());
+}
+
+// The baselines: one binary search on the sorted vector for each query of the same mix.
+void LowerBoundPrefix(benchmark::State& state) {
+    TFixture& f = Fixture();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const TQuery& q = f.Prefixes[i++ % f.Prefixes.size()];
+        auto found = std::lower_bound(f.Words.begin(), f.Words.end(), q.Text);
+        benchmark::DoNotOptimize(found != f.Words.end() && found->starts_with(q.Text));
+    }
+}
+
+void LowerBoundWhole(benchmark::State& state) {
+    TFixture& f = Fixture();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const TQuery& q = f.Wholes[i++ % f.Wholes.size()];
+        auto found = std::lower_bound(f.Words.begin(), f.Words.end(), q.Text);
+        benchmark::DoNotOptimize(found != f.Words.end() && *found == q.Text);
+    }
+}
+
+class TCountingSink : public TLineSink {
+public:
+    std::size_t Lines = 0;
+    void Clear() override { Lines = 0; }
+    void Append(std::string_view) override { ++Lines; }
+};
+
+void Requests(benchmark::State& state, bool restartIndex, bool testNumbers) {
+    TFixture& f = Fixture();
+    f.Dictionary.UseRestartIndex = restartIndex;
+    static const std::vector<std::string> six = {
+        "43556",          "266472885284667",     "226262177548",
+        "78624126315859", "6338196816618837329", "46631364"};
+    // The plain scan is slow enough that it runs the first thousand of the random requests.
+    const std::size_t count = testNumbers ? six.size() : restartIndex ? 10000 : 1000;
+    const std::vector<std::string>& requests = testNumbers ? six : f.RandomRequests;
+    TCountingSink sink;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < count; ++i) {
+            RunRequest(f.Dictionary, requests[i], sink);
+        }
+    }
+    f.Dictionary.UseRestartIndex = true;
+    state.counters["per_request"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void LoadText(benchmark::State& state) {
+    for (auto _ : state) {
+        TDic dictionary("/nonexistent/");
+        dictionary.OpenDictionary(WordsFile());
+        benchmark::DoNotOptimize(dictionary.WordList.Count());
+    }
+}
+
+void LoadCompressed(benchmark::State& state) {
+    static const std::string saved = [] {
+        std::string file = "/tmp/wendrake-bench-" + std::to_string(::getpid()) + ".Dic";
+        Fixture().Dictionary.SaveToFile(file);
+        return file;
+    }();
+    TDic dictionary("/nonexistent/");
+    for (auto _ : state) {
+        dictionary.OpenDictionary(saved);
+        benchmark::DoNotOptimize(dictionary.WordList.Count());
+    }
+    state.counters["bytes_per_word"] = static_cast<double>(dictionary.MemoryUsed()) /
+                                       static_cast<double>(dictionary.WordList.Count());
+    state.counters["words"] = dictionary.WordList.Count();
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(HasPrefix, restart_index, true);
+BENCHMARK_CAPTURE(HasPrefix, plain_scan, false);
+BENCHMARK(LowerBoundPrefix);
+BENCHMARK_CAPTURE(ContainsWord, restart_index, true);
+BENCHMARK_CAPTURE(ContainsWord, plain_scan, false);
+BENCHMARK(LowerBoundWhole);
+BENCHMARK_CAPTURE(Requests, test_numbers_restart_index, true, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Requests, test_numbers_plain_scan, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Requests, random_restart_index, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Requests, random_plain_scan, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadText)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadCompressed)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
