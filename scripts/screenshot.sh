@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Shows the window on a virtual X display (Xvfb) and saves screenshots of the whole screen, so its
+# look can be checked without a desktop: OUTPUT as the window first appears and, when xdotool is
+# installed, OUTPUT with "-results" before its extension after a click on the first test number.
+# Usage: scripts/screenshot.sh [--dpi N] [PROGRAM [OUTPUT.png]]
+#   --dpi N  the display's logical resolution (default 120, the layout's own; 96 is a plain
+#            desktop). PROGRAM defaults to build/bin/Wendrake, OUTPUT to wendrake.png.
+# Needs xvfb, x11-utils and imagemagick. The program finds its dictionary through its own folder:
+# the Full.Dic there, or the file that Dic.ini there names.
+set -euo pipefail
+
+dpi=120
+if [[ ${1:-} == --dpi ]]; then
+    dpi=$2
+    shift 2
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-"$root/build/bin/Wendrake"}
+output=${2:-wendrake.png}
+[[ -x $program ]] || { echo "screenshot.sh: no program at $program (build first)" >&2; exit 1; }
+for tool in Xvfb xwininfo import; do
+    command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfbPid='' programPid=''
+cleanup() {
+    if [[ -n $programPid ]]; then kill "$programPid" 2>/dev/null || true; fi
+    if [[ -n $xvfbPid ]]; then kill "$xvfbPid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# -displayfd picks a free display number and writes it once the server is ready.
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfbPid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+[[ -s $work/display ]] || { echo "screenshot.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+# QT_FONT_DPI stands in for the desktop's resolution setting (Xft.dpi): Qt scales the window by
+# it as it would on a screen of that resolution.
+QT_QPA_PLATFORM=xcb QT_FONT_DPI=$dpi "$program" >"$work/program.log" 2>&1 &
+programPid=$!
+window=''
+for _ in $(seq 100); do
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Mirrowen"/ { print $1; exit }')
+    [[ -n $window ]] && break
+    kill -0 "$programPid" 2>/dev/null || { cat "$work/program.log" >&2; exit 1; }
+    sleep 0.1
+done
+[[ -n $window ]] || { echo "screenshot.sh: the window did not appear" >&2; exit 1; }
+sleep 2 # the first activation loads the dictionary; let that and the first paint finish
+
+import -window root "$output"
+xwininfo -id "$window" | awk '/Absolute|Width|Height/'
+echo "screenshot.sh: saved $output"
+
+if command -v xdotool >/dev/null; then
+    results="${output%.*}-results.${output##*.}"
+    # The first test number, at its design place in the list (120 dpi pixels from the window).
+    read -r left top < <(xwininfo -id "$window" |
+        awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
+    scale=$(awk -v d="$dpi" 'BEGIN { print d / 120 }')
+    xdotool mousemove "$(awk -v l="$left" -v s="$scale" 'BEGIN { printf "%d", l + 420 * s }')" \
+        "$(awk -v t="$top" -v s="$scale" 'BEGIN { printf "%d", t + 462 * s }')" click 1
+    sleep 1
+    import -window root "$results"
+    echo "screenshot.sh: saved $results"
+fi

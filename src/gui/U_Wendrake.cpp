@@ -1,0 +1,290 @@
+#include "U_Wendrake.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QUrl>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "KeypadPicture.h"
+#include "UDict.h"
+#include "UserInterface.h"
+#include "WordFinder.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const char* const HelpLines[] = {
+    "\"Wendrake\" program converts number srings ",
+    "into  ords based on standard keypad assignments ",
+    "of letters to numbers as illustrated below.  For ",
+    "multi-word strings the number \"1\" can be used as a ",
+    "word separator.",
+    "",
+    "The user can enter an arbitrary string to see ",
+    "possible translations. Or click the test words ",
+    "provided. The program will display sepearate ",
+    "\"solutions\" for each combination of multi-word ",
+    "strings.",
+    "",
+};
+
+const char* const TestNumbers[] = {
+    "43556", "266472885284667", "226262177548", "78624126315859", "6338196816618837329", "46631364",
+};
+
+constexpr int ClientWidth = 1362;
+constexpr int ClientHeight = 640;
+constexpr int StaticTextHeight = 23;
+
+// Gathers a request's lines and shows them in the memo in one go when the request is done, so a
+// result of half a million lines costs one document rebuild instead of one update per line.
+class TMemoLines final : public TLineSink {
+public:
+    explicit TMemoLines(QPlainTextEdit& memo) : Memo(memo) {}
+
+    void Clear() override {
+        Memo.clear();
+        Text.clear();
+        LineCount = 0;
+    }
+    void Append(std::string_view line) override {
+        if (LineCount++ > 0) {
+            Text += '\n';
+        }
+        Text.append(line);
+    }
+    void Show() {
+        Memo.setPlainText(QString::fromLocal8Bit(Text.data(), static_cast<qsizetype>(Text.size())));
+    }
+
+private:
+    QPlainTextEdit& Memo;
+    std::string Text;
+    std::size_t LineCount = 0;
+};
+
+// The one boundary between the handlers and Qt's event loop: an exception that leaves a handler
+// goes to the application's error report and the window carries on. A report that itself fails
+// ends the program rather than unwinding through Qt.
+template <typename THandler> void Guarded(THandler&& handler) noexcept {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        UserInterface().ReportError(error);
+    } catch (...) {
+        UserInterface().ReportError(std::runtime_error("An unknown error occurred"));
+    }
+}
+
+QFont ArialFont(int pixelSize) {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif); // a metric-compatible face where Arial itself is absent
+    font.setPixelSize(pixelSize < 1 ? 1 : pixelSize);
+    return font;
+}
+
+} // namespace
+
+double ScreenScale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInch() / DesignPixelsPerInch : 1.0;
+}
+
+const QImage& KeypadImage() {
+    static const QImage picture = KeypadPicture();
+    return picture;
+}
+
+void TStaticText::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit Click();
+    }
+}
+
+TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
+    setWindowTitle(QStringLiteral("Mirrowen"));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFont(ArialFont(Scaled(14)));
+
+    StaticText1 = new TStaticText(
+        QStringLiteral("Wendrake, by the Wendrake authors: %1").arg(WendrakeWebAddress), this);
+    StaticText1->setTextFormat(Qt::PlainText);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setCursor(Qt::PointingHandCursor);
+    QFont linkFont = ArialFont(Scaled(17));
+    linkFont.setUnderline(true);
+    StaticText1->setFont(linkFont);
+    QPalette linkPalette = StaticText1->palette();
+    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    StaticText1->setPalette(linkPalette);
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Panel1->setFont(ArialFont(Scaled(20)));
+
+    Label1 = new QLabel(
+        QStringLiteral(
+            "Enter numbers 1 through 9.      (1 is treated as a space character, others ignored)"),
+        Panel1);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    Label1->setGeometry(DesignRect(392, 240, 265, 97));
+
+    // The picture sets the control's size; it is scaled with the layout so the keypad keeps its
+    // place beside the controls on every screen.
+    Image1 = new QLabel(Panel1);
+    const QImage& picture = KeypadImage();
+    if (picture.isNull()) {
+        Image1->setGeometry(DesignRect(48, 240, 250, 342));
+    } else {
+        Image1->setGeometry(DesignRect(48, 240, picture.width(), picture.height()));
+        Image1->setPixmap(QPixmap::fromImage(
+            picture.size() == Image1->size()
+                ? picture
+                : picture.scaled(Image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
+
+    Label2 = new QLabel(QStringLiteral("Test numbers (click)"), Panel1);
+    Label2->setTextFormat(Qt::PlainText);
+    Label2->adjustSize(); // its size is its text's in the panel's font
+    Label2->move(Scaled(392), Scaled(424));
+
+    GenerateBtn = new QPushButton(QStringLiteral("Generate words"), Panel1);
+    GenerateBtn->setGeometry(DesignRect(393, 367, 208, 28));
+    GenerateBtn->setAutoDefault(false);
+    GenerateBtn->setDefault(false);
+
+    const auto makeMemo = [this](const QString& text, QRect geometry) {
+        auto* memo = new QPlainTextEdit(Panel1);
+        memo->setPlainText(text);
+        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setTabChangesFocus(true); // Tab walks the tab order instead of typing a tab
+        memo->setGeometry(geometry);
+        return memo;
+    };
+    QStringList helpLines;
+    for (const char* line : HelpLines) {
+        helpLines << QString::fromLatin1(line);
+    }
+    Memo2 = makeMemo(helpLines.join(QLatin1Char('\n')), DesignRect(32, 16, 473, 193));
+
+    WordEdt = new QLineEdit(QStringLiteral("43556"), Panel1);
+    WordEdt->setGeometry(DesignRect(392, 336, 225, 31));
+
+    Memo1 = makeMemo(QStringLiteral("Translations show here"), DesignRect(696, 56, 329, 385));
+
+    ListBox1 = new QListWidget(Panel1);
+    for (const char* number : TestNumbers) {
+        ListBox1->addItem(QString::fromLatin1(number));
+    }
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setGeometry(DesignRect(392, 448, 241, 153));
+
+    setTabOrder(GenerateBtn, Memo2);
+    setTabOrder(Memo2, WordEdt);
+    setTabOrder(WordEdt, Memo1);
+    setTabOrder(Memo1, ListBox1);
+    GenerateBtn->setFocus();
+
+    connect(GenerateBtn, &QPushButton::clicked, this,
+            [this] { Guarded([this] { GenerateBtnClick(GenerateBtn); }); });
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this,
+            [this] { Guarded([this] { ListBox1Click(ListBox1); }); });
+    connect(StaticText1, &TStaticText::Click, this,
+            [this] { Guarded([this] { StaticText1Click(StaticText1); }); });
+
+    const QSize clientSize(Scaled(ClientWidth), Scaled(ClientHeight));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, clientSize,
+                                        screen->availableGeometry()));
+    } else {
+        resize(clientSize);
+    }
+    PlaceEdgeControls();
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
+    ReleaseDicForm();
+}
+
+int TForm1::Scaled(int designPixels) const {
+    return static_cast<int>(std::lround(designPixels * Scale));
+}
+
+QRect TForm1::DesignRect(int left, int top, int width, int height) const {
+    const int x = Scaled(left);
+    const int y = Scaled(top);
+    return QRect(x, y, Scaled(left + width) - x, Scaled(top + height) - y);
+}
+
+bool TForm1::event(QEvent* event) {
+    // The load waits until the activation has been delivered in full: the dialogs it may show
+    // run their own event loops, which must not start inside Qt's activation handling.
+    if (event->type() == QEvent::WindowActivate && !ActivationSeen) {
+        ActivationSeen = true;
+        QMetaObject::invokeMethod(
+            this, [this] { Guarded([this] { FormActivate(this); }); }, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceEdgeControls();
+}
+
+void TForm1::PlaceEdgeControls() {
+    const int textHeight = Scaled(StaticTextHeight);
+    StaticText1->setGeometry(0, height() - textHeight, width(), textHeight);
+    Panel1->setGeometry(0, 0, width(), height() - textHeight);
+}
+
+void TForm1::FormActivate([[maybe_unused]] QObject* Sender) {
+    MainDictionary->OpenLargeDictionary();
+}
+
+void TForm1::GenerateBtnClick([[maybe_unused]] QObject* Sender) {
+    const QByteArray inputText = WordEdt->text().toLocal8Bit();
+    TMemoLines lines(*Memo1);
+    RunRequest(*MainDictionary, std::string_view(inputText.constData(), inputText.size()), lines);
+    lines.Show();
+}
+
+void TForm1::ListBox1Click(QObject* Sender) {
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    if (selected.isEmpty()) {
+        return;
+    }
+    WordEdt->setText(selected.first()->text());
+    GenerateBtnClick(Sender);
+}
+
+void TForm1::StaticText1Click([[maybe_unused]] QObject* Sender) {
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(WendrakeWebAddress)));
+}

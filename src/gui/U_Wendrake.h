@@ -1,0 +1,91 @@
+// The main window: TForm1 creates every control at its place in the stored layout, scaled from
+// its design resolution, and its handlers join the controls to the dictionary and the word
+// finder. Form1 is the program's one main window; the dictionary's dialog form dies with it.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QRect>
+#include <QWidget>
+
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+// The project's web page, named by the attribution line and opened by a click on it.
+inline constexpr char WendrakeWebAddress[] = "https://wendrake.example.org/";
+
+// The layout's positions and sizes are pixels on a screen of this many pixels per inch.
+inline constexpr double DesignPixelsPerInch = 120.0;
+// Logical pixels of the primary screen per design pixel. REQUIRES: a QGuiApplication exists.
+double ScreenScale();
+
+// The keypad picture, decoded from the embedded JPEG by the first call (the program makes it at
+// start) and shared by every later call; a null image when the asset does not decode.
+const QImage& KeypadImage();
+
+// A static text that reports a left-button click released over it, as a link does.
+class TStaticText : public QLabel {
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+signals:
+    void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window with every design pixel mapped to scale logical pixels.
+    explicit TForm1(double scale = ScreenScale(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Owned by the form, in the order of creation; the last eight lie on Panel1.
+    TStaticText* StaticText1;
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLabel* Image1;
+    QLabel* Label2;
+    QPushButton* GenerateBtn;
+    QPlainTextEdit* Memo2;
+    QLineEdit* WordEdt;
+    QPlainTextEdit* Memo1;
+    QListWidget* ListBox1;
+
+    // The handlers. REQUIRES: MainDictionary is set. They may throw; the form calls them only
+    // through its error boundary, which shows the application's error report.
+    // Opens the large dictionary; runs once, after the window's first activation.
+    void FormActivate(QObject* Sender);
+    // Runs the request in WordEdt and shows its lines in Memo1.
+    void GenerateBtnClick(QObject* Sender);
+    // Copies the selected test number into WordEdt and runs it; nothing when none is selected.
+    void ListBox1Click(QObject* Sender);
+    // Hands the web address to the desktop's handler; the outcome is not looked at.
+    void StaticText1Click(QObject* Sender);
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // A rectangle of the stored layout in this form's pixels. Edges are scaled, not sizes, so
+    // controls that touch in the layout still touch after scaling.
+    QRect DesignRect(int left, int top, int width, int height) const;
+    int Scaled(int designPixels) const;
+    // The attribution line along the bottom edge, the panel over the rest of the client area.
+    void PlaceEdgeControls();
+
+    double Scale;
+    bool ActivationSeen = false;
+};
+
+// The program's main window, set by the program's start; null before and after its life.
+extern TForm1* Form1;

@@ -1,0 +1,536 @@
+// Drives the real main window under Qt's offscreen platform: the load on the first activation,
+// requests from the button and from the test-number list, the dictionary's dialogs through the Qt
+// port with a person's answers scripted, and the stored layout at two screen resolutions.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "IniFile.h"
+#include "QtUserInterface.h"
+#include "UDict.h"
+#include "U_Wendrake.h"
+
+// Failures print Qt's strings as text.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// 43556 spells hello; 228 act, bat and cat; 4663 good and home; 364 dog.
+const char* const WordListText = "act bat cat i\nHello, good home\ndog\n";
+
+const QString Filter = QStringLiteral("Dictionaries (*.dic)|*.dic|Text files (*.txt)|*.txt|"
+                                      "Any file (*.*)|*.*");
+
+QStringList Lines(const QPlainTextEdit* memo) {
+    return memo->toPlainText().split(u'\n');
+}
+
+// What the port put on the screen, as a person would have seen it.
+struct TShown {
+    enum TKind { FileDialog, Message, Error };
+    TKind Kind = Message;
+    QString Title;
+    QString Text; // a message's text; a file dialog's folder
+    QStringList Filters;
+    QString SelectedFilter;
+    QString DefaultSuffix;
+    bool OpensAnyName = false; // AcceptOpen and AnyFile: a missing name is accepted
+};
+
+// Receives the addresses the desktop would have opened.
+class TUrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> Urls;
+
+public slots:
+    void Open(const QUrl& url) { Urls << url; }
+};
+
+// A fresh program folder per test with its own TDic as MainDictionary, the real window and the
+// Qt port, whose modal runs are answered from FileAnswers instead of by a person.
+class TMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Folder.isValid());
+        SavedDictionary = MainDictionary;
+        ReleaseDicForm();
+    }
+    void TearDown() override {
+        Ui.reset();
+        Form.reset();
+        MainDictionary = SavedDictionary;
+        Dictionary.reset();
+    }
+
+    std::string FolderPath() const {
+        return QDir(Folder.path()).absolutePath().toStdString() + "/";
+    }
+    std::string PathOf(const std::string& name) const { return FolderPath() + name; }
+    void WriteFile(const std::string& name, const std::string& bytes) const {
+        QFile file(QString::fromStdString(PathOf(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+
+    // The program's start: the dictionary object reads Dic.ini, then the window shows, becomes
+    // active and runs its first-activation load.
+    void StartWindow(double scale = 1.0) {
+        Dictionary = std::make_unique<TDic>(FolderPath());
+        MainDictionary = Dictionary.get();
+        Form = std::make_unique<TForm1>(scale);
+        Ui = std::make_unique<TQtUserInterface>(Form.get());
+        Ui->RunModal = [this](QDialog& dialog) { return Answer(dialog); };
+        SetUserInterface(Ui.get());
+        Form->show();
+        Activate(Form.get());
+    }
+    static void Activate(QWidget* window) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QCoreApplication::sendPostedEvents(); // the queued first-activation handler
+        QCoreApplication::processEvents();
+    }
+
+    int Answer(QDialog& dialog) {
+        if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog)) {
+            Shown.push_back({TShown::FileDialog, fileDialog->windowTitle(),
+                             fileDialog->directory().absolutePath(), fileDialog->nameFilters(),
+                             fileDialog->selectedNameFilter(), fileDialog->defaultSuffix(),
+                             fileDialog->acceptMode() == QFileDialog::AcceptOpen &&
+                                 fileDialog->fileMode() == QFileDialog::AnyFile});
+            std::optional<QString> answer;
+            if (!FileAnswers.empty()) {
+                answer = FileAnswers.front();
+                FileAnswers.pop_front();
+            }
+            if (!answer) {
+                return QDialog::Rejected;
+            }
+            fileDialog->selectFile(*answer); // typed into the name box, then Open pressed
+            dialog.accept();
+            return dialog.result();
+        }
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        EXPECT_NE(box, nullptr);
+        if (box) {
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+            TShown shown;
+            shown.Kind = box->icon() == QMessageBox::Critical ? TShown::Error : TShown::Message;
+            shown.Title = box->windowTitle();
+            shown.Text = box->text();
+            Shown.push_back(shown);
+        }
+        return QMessageBox::Ok;
+    }
+
+    void ClickListEntry(int row) {
+        QListWidget* list = Form->ListBox1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
+
+    QTemporaryDir Folder;
+    TDic* SavedDictionary = nullptr;
+    std::unique_ptr<TDic> Dictionary;
+    std::unique_ptr<TForm1> Form;
+    std::unique_ptr<TQtUserInterface> Ui;
+    std::deque<std::optional<QString>> FileAnswers; // nullopt cancels; a run with none left too
+    std::vector<TShown> Shown;
+};
+
+TEST_F(TMainWindowTest, FirstActivationLoadsTheDictionaryAndLaterOnesDoNot) {
+    WriteFile("Full.Dic", WordListText);
+    StartWindow();
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_EQ(MainDictionary->FileName, PathOf("Full.Dic"));
+    const int entries = MainDictionary->WordList.Count();
+    EXPECT_EQ(entries, 8);
+
+    // A second load would now empty the list and ask for the missing file.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(PathOf("Full.Dic"))));
+    QWidget otherProgram;
+    otherProgram.show();
+    Activate(&otherProgram);
+    ASSERT_FALSE(Form->isActiveWindow());
+    Activate(Form.get());
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_EQ(MainDictionary->WordList.Count(), entries);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(PathOf("Dic.ini"))));
+}
+
+TEST_F(TMainWindowTest, StartsWithTheFocusOnTheButtonAndTabsInTheStoredOrder) {
+    WriteFile("Full.Dic", WordListText);
+    StartWindow();
+    EXPECT_EQ(Form->WordEdt->text(), "43556");
+    EXPECT_EQ(Lines(Form->Memo1), QStringList{"Translations show here"});
+
+    std::vector<QWidget*> visited{QApplication::focusWidget()};
+    for (int step = 0; step < 5; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    const std::vector<QWidget*> expected{Form->GenerateBtn, Form->Memo2,    Form->WordEdt,
+                                         Form->Memo1,       Form->ListBox1, Form->GenerateBtn};
+    EXPECT_EQ(visited, expected);
+}
+
+TEST_F(TMainWindowTest, GenerateButtonShowsTheLinesOfWordEdt) {
+    WriteFile("Full.Dic", WordListText);
+    StartWindow();
+    const struct {
+        QString Input;
+        QStringList Lines;
+    } cases[] = {
+        {"43556", {" HELLO"}},
+        {"228", {" ACT", " BAT", " CAT"}},
+        {"41228", {" I ACT", " I BAT", " I CAT"}},
+        {"46631364", {" GOOD DOG", " HOME DOG"}},
+        {"999", {""}},
+        {"4x12a28",
+         {"Unhandled characters \"xa\" ignored.", "********************", " I ACT", " I BAT",
+          " I CAT"}},
+        {"4 é", {"Unhandled characters \" é\" ignored.", "********************", " I"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Input.toStdString());
+        Form->WordEdt->setText(c.Input);
+        QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+        EXPECT_EQ(Lines(Form->Memo1), c.Lines);
+        EXPECT_EQ(Form->WordEdt->text(), c.Input);
+    }
+}
+
+TEST_F(TMainWindowTest, EnterInWordEdtRunsNoRequest) {
+    WriteFile("Full.Dic", WordListText);
+    StartWindow();
+    Form->WordEdt->setFocus();
+    QTest::keyClick(Form->WordEdt, Qt::Key_Return);
+    QTest::keyClick(Form->WordEdt, Qt::Key_Enter);
+    EXPECT_EQ(Lines(Form->Memo1), QStringList{"Translations show here"});
+}
+
+TEST_F(TMainWindowTest, TestNumberSelectedByMouseOrKeyboardRunsIt) {
+    WriteFile("Full.Dic", WordListText);
+    StartWindow();
+    ClickListEntry(5);
+    EXPECT_EQ(Form->WordEdt->text(), "46631364");
+    EXPECT_EQ(Lines(Form->Memo1), (QStringList{" GOOD DOG", " HOME DOG"}));
+    ClickListEntry(0);
+    EXPECT_EQ(Form->WordEdt->text(), "43556");
+    EXPECT_EQ(Lines(Form->Memo1), QStringList{" HELLO"});
+
+    Form->ListBox1->setFocus();
+    const struct {
+        Qt::Key Key;
+        QString Number;
+        QStringList Lines;
+    } keys[] = {
+        {Qt::Key_End, "46631364", {" GOOD DOG", " HOME DOG"}},
+        {Qt::Key_Up, "6338196816618837329", {""}},
+        {Qt::Key_Home, "43556", {" HELLO"}},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.Number.toStdString());
+        QTest::keyClick(Form->ListBox1, k.Key);
+        EXPECT_EQ(Form->WordEdt->text(), k.Number);
+        EXPECT_EQ(Lines(Form->Memo1), k.Lines);
+    }
+}
+
+TEST_F(TMainWindowTest, ListWithNothingSelectedRunsNothing) {
+    WriteFile("Full.Dic", WordListText);
+    StartWindow();
+    ClickListEntry(0);
+    Form->WordEdt->setText("228");
+    Form->ListBox1->clearSelection();
+    EXPECT_EQ(Form->WordEdt->text(), "228");
+    EXPECT_EQ(Lines(Form->Memo1), QStringList{" HELLO"});
+}
+
+TEST_F(TMainWindowTest, CancelledDialogEndsInTheNotFoundMessage) {
+    FileAnswers = {std::nullopt};
+    StartWindow();
+    ASSERT_EQ(Shown.size(), 2u);
+    const TShown& dialog = Shown[0];
+    EXPECT_EQ(dialog.Kind, TShown::FileDialog);
+    EXPECT_EQ(dialog.Title, "Select Large dictionary");
+    EXPECT_EQ(dialog.Text + "/", QString::fromStdString(FolderPath()));
+    EXPECT_EQ(dialog.Filters, QtNameFilters(Filter.toStdString()));
+    EXPECT_EQ(dialog.SelectedFilter, "Dictionaries (*.dic)"); // as the person sees it
+    EXPECT_EQ(dialog.DefaultSuffix, "dic");
+    EXPECT_TRUE(dialog.OpensAnyName);
+    EXPECT_EQ(Shown[1].Kind, TShown::Message);
+    EXPECT_EQ(Shown[1].Text,
+              QString::fromStdString("Dictionary file " + PathOf("Full.Dic") + " not found"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(PathOf("Dic.ini"))));
+    EXPECT_EQ(MainDictionary->WordList.Count(), 0);
+}
+
+TEST_F(TMainWindowTest, AcceptedFileIsWrittenToDicIniAndLoaded) {
+    WriteFile("words.txt", WordListText);
+    WriteFile("typed.dic", "bat\n");
+    // A full path is taken as it is; a bare name lies in the dialog's folder and gets ".dic".
+    const struct {
+        QString Typed;
+        std::string Loaded;
+    } cases[] = {{QString::fromStdString(PathOf("words.txt")), "words.txt"},
+                 {"typed", "typed.dic"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Loaded);
+        QFile::remove(QString::fromStdString(PathOf("Dic.ini")));
+        Shown.clear();
+        FileAnswers = {c.Typed};
+        StartWindow();
+        ASSERT_EQ(Shown.size(), 1u);
+        EXPECT_EQ(TIniFile(PathOf("Dic.ini")).ReadString("Files", "Large Dictionary", "absent"),
+                  PathOf(c.Loaded));
+        EXPECT_EQ(MainDictionary->FileName, PathOf(c.Loaded));
+        Form->WordEdt->setText("228");
+        QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+        EXPECT_TRUE(Lines(Form->Memo1).contains(" BAT"));
+        Ui.reset();
+        Form.reset();
+    }
+}
+
+TEST_F(TMainWindowTest, EmptyEntryAsksAgainWhenTheFirstDialogIsCancelled) {
+    WriteFile("Dic.ini", "[Files]\nLarge Dictionary=\n");
+    FileAnswers = {std::nullopt, std::nullopt};
+    StartWindow();
+    ASSERT_EQ(Shown.size(), 3u);
+    EXPECT_EQ(Shown[0].Kind, TShown::FileDialog);
+    EXPECT_EQ(Shown[1].Kind, TShown::FileDialog);
+    EXPECT_EQ(Shown[1].Title, "Select Large dictionary");
+    EXPECT_EQ(Shown[2].Text, "Dictionary file  not found");
+}
+
+TEST_F(TMainWindowTest, FailedDicIniWriteIsReportedAndTheWindowStaysUsable) {
+    ASSERT_TRUE(QDir(Folder.path()).mkdir("Dic.ini"));
+    WriteFile("words.txt", WordListText);
+    FileAnswers = {QString::fromStdString(PathOf("words.txt"))};
+    StartWindow();
+    ASSERT_EQ(Shown.size(), 2u);
+    EXPECT_EQ(Shown[1].Kind, TShown::Error);
+    EXPECT_EQ(Shown[1].Text, QString::fromStdString("Unable to write to " + PathOf("Dic.ini")));
+
+    EXPECT_TRUE(Form->isVisible());
+    Form->WordEdt->setText("x228");
+    QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+    EXPECT_EQ(Lines(Form->Memo1),
+              (QStringList{"Unhandled characters \"x\" ignored.", "********************", ""}));
+}
+
+TEST_F(TMainWindowTest, AttributionLineOpensTheWebAddress) {
+    WriteFile("Full.Dic", WordListText);
+    StartWindow();
+    EXPECT_TRUE(Form->StaticText1->text().contains("Wendrake authors"));
+    EXPECT_TRUE(Form->StaticText1->text().contains(WendrakeWebAddress));
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "Open");
+    QTest::mouseClick(Form->StaticText1, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(catcher.Urls, QList<QUrl>{QUrl(WendrakeWebAddress)});
+}
+
+TEST(TQtUserInterfaceTest, FileDialogShowsTheFilterDescriptionsAndKeepsItsName) {
+    EXPECT_EQ(QtNameFilters(Filter.toStdString()),
+              (QStringList{"Dictionaries (*.dic) (*.dic)", "Text files (*.txt) (*.txt)",
+                           "Any file (*.*) (*)"}));
+    EXPECT_EQ(QtNameFilters("Word lists|*.dic;*.txt|Incomplete"),
+              QStringList{"Word lists (*.dic *.txt)"});
+
+    QTemporaryDir folder;
+    const QString start = QDir(folder.path()).absoluteFilePath("start.dic");
+    TOpenDialog dialog;
+    dialog.Filter = Filter.toStdString();
+    dialog.FilterIndex = 2;
+    dialog.DefaultExt = "*.dic";
+    dialog.FileName = start.toStdString();
+
+    TQtUserInterface ui(nullptr);
+    QStringList shownFilters;
+    QStringList startFiles;
+    ui.RunModal = [&](QDialog& modal) {
+        auto& fileDialog = static_cast<QFileDialog&>(modal);
+        if (auto* combo = fileDialog.findChild<QComboBox*>("fileTypeCombo")) {
+            for (int i = 0; i < combo->count(); ++i) {
+                shownFilters << combo->itemText(i);
+            }
+            EXPECT_EQ(combo->currentIndex(), 1);
+        }
+        startFiles = fileDialog.selectedFiles();
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(ui.RunOpenDialog(dialog));
+    EXPECT_EQ(shownFilters,
+              (QStringList{"Dictionaries (*.dic)", "Text files (*.txt)", "Any file (*.*)"}));
+    EXPECT_EQ(startFiles, QStringList{start});
+    EXPECT_EQ(dialog.FileName, start.toStdString());
+    EXPECT_EQ(dialog.FilterIndex, 2);
+
+    // The person picks the third choice and types a name without extension.
+    ui.RunModal = [&](QDialog& modal) {
+        auto& fileDialog = static_cast<QFileDialog&>(modal);
+        fileDialog.selectNameFilter(fileDialog.nameFilters().value(2));
+        fileDialog.selectFile("typed");
+        modal.accept();
+        return modal.result();
+    };
+    EXPECT_TRUE(ui.RunOpenDialog(dialog));
+    EXPECT_EQ(dialog.FileName, QDir(folder.path()).absoluteFilePath("typed.dic").toStdString());
+    EXPECT_EQ(dialog.FilterIndex, 3);
+}
+
+TEST(TQtUserInterfaceTest, BusyCursorIsTheWaitCursorAndIsPutBack) {
+    TQtUserInterface ui(nullptr);
+    SetUserInterface(&ui);
+    {
+        TBusyCursor busy;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        { TBusyCursor nested; }
+        EXPECT_EQ(ui.GetCursor(), TCursor::HourGlass);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ui.GetCursor(), TCursor::Default);
+    SetUserInterface(nullptr);
+}
+
+class TLayoutTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TLayoutTest, ControlsLieAtTheirScaledDesignPlaces) {
+    const double scale = GetParam() / 120.0;
+    const auto scaled = [scale](int designPixels) { return qRound(designPixels * scale); };
+    // Edges scale, so a control's far edge is the scaled sum of its near edge and its size.
+    const auto rect = [&](int left, int top, int width, int height) {
+        return QRect(QPoint(scaled(left), scaled(top)),
+                     QPoint(scaled(left + width) - 1, scaled(top + height) - 1));
+    };
+    TForm1 form(scale);
+    form.show();
+    EXPECT_EQ(form.size(), QSize(scaled(1362), scaled(640)));
+    EXPECT_EQ(form.StaticText1->geometry(),
+              QRect(0, scaled(640) - scaled(23), scaled(1362), scaled(23)));
+    EXPECT_EQ(form.Panel1->geometry(), QRect(0, 0, scaled(1362), scaled(640) - scaled(23)));
+
+    const std::pair<QWidget*, QRect> placed[] = {
+        {form.Label1, rect(392, 240, 265, 97)},      {form.Image1, rect(48, 240, 250, 342)},
+        {form.GenerateBtn, rect(393, 367, 208, 28)}, {form.Memo2, rect(32, 16, 473, 193)},
+        {form.WordEdt, rect(392, 336, 225, 31)},     {form.Memo1, rect(696, 56, 329, 385)},
+        {form.ListBox1, rect(392, 448, 241, 153)},
+    };
+    for (const auto& [control, expected] : placed) {
+        EXPECT_EQ(control->geometry(), expected) << control->metaObject()->className();
+        EXPECT_EQ(control->parentWidget(), form.Panel1);
+        EXPECT_EQ(control->font().family(), "Arial");
+        EXPECT_EQ(control->font().pixelSize(), scaled(20));
+    }
+    // Label2 takes the size of its text, which the metric-compatible face keeps at the design's.
+    EXPECT_EQ(form.Label2->pos(), QPoint(scaled(392), scaled(424)));
+    EXPECT_NEAR(form.Label2->width(), scaled(176), 3);
+    EXPECT_NEAR(form.Label2->height(), scaled(23), 2);
+    EXPECT_FALSE(form.Image1->pixmap().isNull());
+    EXPECT_EQ(form.Image1->pixmap().size(), form.Image1->size());
+
+    EXPECT_EQ(form.font().pixelSize(), scaled(14));
+    EXPECT_EQ(form.StaticText1->font().pixelSize(), scaled(17));
+
+    // Resizing moves the edges, not the panel's controls.
+    const QRect button = form.GenerateBtn->geometry();
+    form.resize(scaled(1500), scaled(800));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.StaticText1->geometry(),
+              QRect(0, scaled(800) - scaled(23), scaled(1500), scaled(23)));
+    EXPECT_EQ(form.Panel1->geometry(), QRect(0, 0, scaled(1500), scaled(800) - scaled(23)));
+    EXPECT_EQ(form.GenerateBtn->geometry(), button);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, TLayoutTest, ::testing::Values(96, 120),
+                         [](const auto& info) { return std::to_string(info.param) + "dpi"; });
+
+TEST(TFormTest, ControlsHoldTheirTextsAndSettings) {
+    TForm1 form(1.0);
+    EXPECT_EQ(form.windowTitle(), "Mirrowen");
+    EXPECT_EQ(form.Label1->text(), "Enter numbers 1 through 9.      (1 is treated as a space "
+                                   "character, others ignored)");
+    EXPECT_TRUE(form.Label1->wordWrap());
+    EXPECT_EQ(form.Label2->text(), "Test numbers (click)");
+    EXPECT_EQ(form.GenerateBtn->text(), "Generate words");
+    EXPECT_FALSE(form.GenerateBtn->isDefault());
+    EXPECT_FALSE(form.GenerateBtn->autoDefault());
+
+    const QStringList help{
+        "\"Wendrake\" program converts number srings ",
+        "into  ords based on standard keypad assignments ",
+        "of letters to numbers as illustrated below.  For ",
+        "multi-word strings the number \"1\" can be used as a ",
+        "word separator.",
+        "",
+        "The user can enter an arbitrary string to see ",
+        "possible translations. Or click the test words ",
+        "provided. The program will display sepearate ",
+        "\"solutions\" for each combination of multi-word ",
+        "strings.",
+        "",
+    };
+    EXPECT_EQ(Lines(form.Memo2), help);
+    for (QPlainTextEdit* memo : {form.Memo1, form.Memo2}) {
+        EXPECT_FALSE(memo->isReadOnly());
+        EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+
+    QStringList numbers;
+    for (int row = 0; row < form.ListBox1->count(); ++row) {
+        numbers << form.ListBox1->item(row)->text();
+    }
+    EXPECT_EQ(numbers, (QStringList{"43556", "266472885284667", "226262177548", "78624126315859",
+                                    "6338196816618837329", "46631364"}));
+    EXPECT_EQ(form.ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+
+    EXPECT_EQ(form.StaticText1->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(form.StaticText1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(form.StaticText1->font().underline());
+    EXPECT_EQ(form.StaticText1->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(form.Panel1->frameShape(), QFrame::Panel);
+    EXPECT_EQ(form.Panel1->frameShadow(), QFrame::Raised);
+    EXPECT_EQ(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen"); // before the application object reads it
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#include "MainWindowTest.moc"
