@@ -165,9 +165,10 @@ std::string ResolveLinks(const std::string& fileName) {
     return {};
 }
 
-// Replaces the content of target: a temporary file in its folder renamed over it, or, where the
-// folder takes no new file, the existing file rewritten in place. False on any failure.
-bool Replace(const std::string& target, std::string_view bytes, mode_t mode) {
+// Replaces the content of target, whose content was old: a temporary file in its folder renamed
+// over it, or, where the folder takes no new file, the existing file rewritten in place. False on
+// any failure, with the file as it was.
+bool Replace(const std::string& target, std::string_view bytes, std::string_view old, mode_t mode) {
     const std::filesystem::path path = target;
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
@@ -177,10 +178,17 @@ bool Replace(const std::string& target, std::string_view bytes, mode_t mode) {
     if (fd < 0) {
         if (errno != EACCES && errno != EPERM && errno != EROFS)
             return false;
-        const int out = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); // no O_CREAT
+        // The new bytes go over the old ones and the file is cut to their length. A write that
+        // fails part way (a full disk, a size limit) puts the old bytes back over the same
+        // places, which needs no new space, and cuts the file to its old length.
+        const int out = open(target.c_str(), O_WRONLY | O_CLOEXEC); // no O_CREAT, no O_TRUNC
         if (out < 0)
             return false;
-        const bool ok = WriteAll(out, bytes) && fsync(out) == 0;
+        const bool ok = WriteAll(out, bytes) &&
+                        ftruncate(out, static_cast<off_t>(bytes.size())) == 0 && fsync(out) == 0;
+        if (!ok && lseek(out, 0, SEEK_SET) == 0 && WriteAll(out, old) &&
+            ftruncate(out, static_cast<off_t>(old.size())) == 0)
+            fsync(out);
         return close(out) == 0 && ok;
     }
     bool ok = WriteAll(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
@@ -233,6 +241,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     if (Load(target, text, mode) == TLoad::Failed) // a missing file is created
         throw failure;
 
+    const std::string old = text;
     const std::string_view sectionName = Trim(section), keyName = Trim(key);
     const std::string_view eol = FirstLineEnding(text);
     const TFound found = Find(text, sectionName, keyName);
@@ -240,9 +249,15 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     if (found.Key) {
         text.replace(found.KeyEnd, found.LineEnd - found.KeyEnd, "=" + value);
     } else if (found.Section) {
-        entry.append(eol);
-        if (found.InsertNeedsBreak)
-            entry.insert(0, eol);
+        // A new entry ends with the break of the line it follows: the file's first break could
+        // be a lone CR, which an LF right after the entry would join into one CR LF, taking a
+        // line away. That line's own break cannot: a CR before an LF would have been CR LF.
+        if (found.InsertNeedsBreak) {
+            entry.insert(0, eol).append(eol);
+        } else {
+            const std::size_t breakAt = text.find_last_not_of("\r\n", found.InsertAt - 1) + 1;
+            entry.append(text, breakAt, found.InsertAt - breakAt);
+        }
         text.insert(found.InsertAt, entry);
     } else {
         if (text.size() > BodyStart(text) && text.back() != '\r' && text.back() != '\n')
@@ -250,6 +265,6 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
         text.append("[").append(sectionName).append("]").append(eol);
         text.append(entry).append(eol);
     }
-    if (!Replace(target, text, mode))
+    if (!Replace(target, text, old, mode))
         throw failure;
 }

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "FileSystem.h"
 
@@ -14,6 +17,33 @@ constexpr std::size_t MaxBufferSize = std::numeric_limits<std::uint32_t>::max();
 
 bool IsBreak(char c) {
     return c == '\n' || c == '\r';
+}
+
+int BitCount(std::uint32_t mask) {
+    int count = 0;
+    for (; mask != 0; mask &= mask - 1) {
+        ++count;
+    }
+    return count;
+}
+
+// A bit for every byte equal to c among the sixteen bytes at data, of which size are readable.
+std::uint32_t ByteMask(const char* data, std::size_t size, char c) {
+    char chunk[16] = {};
+    if (size < 16) {
+        std::memcpy(chunk, data, size);
+        data = chunk;
+    }
+#if defined(__SSE2__)
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+#else
+    std::uint32_t mask = 0;
+    for (int i = 0; i < 16; ++i) {
+        mask |= static_cast<std::uint32_t>(data[i] == c) << i;
+    }
+    return mask;
+#endif
 }
 
 } // namespace
@@ -100,6 +130,10 @@ std::size_t TStringList::StartOf(int index) const {
     return cursor;
 }
 
+std::uint32_t TStringList::TReader::LineFeeds(const char* data, std::size_t size) {
+    return ByteMask(data, size, '\n');
+}
+
 void TStringList::LoadFromFile(const std::string& fileName) {
     Clear();
     LoadFromOwnedBytes(ReadFileBytes(fileName));
@@ -118,12 +152,51 @@ void TStringList::LoadFromOwnedBytes(std::string bytes) {
     }
     TStringList loaded;
     loaded.GroupStarts.reserve(bytes.size() / (4 * GroupSize) + 1);
-    bytes.push_back('\n'); // ends the last line, so the search for a break needs no bound
+    if (!bytes.empty() && !IsBreak(bytes.back())) {
+        bytes.push_back('\n'); // ends the last line, so the search for a break needs no bound
+    }
     char* data = bytes.data();
     const std::size_t size = bytes.size();
+    int count = 0;
+    // The usual file, LF lines without empty ones, is already the list: only its line feeds are
+    // counted, and every sixteenth marks the start of a group. A CR or an empty line anywhere
+    // sends the file to the general way below.
+    bool asLoaded = size == 0 || data[0] != '\n';
+    std::uint32_t previousLineFeed = 0; // the last byte of the chunk before was a line feed
+    for (std::size_t chunk = 0; asLoaded && chunk < size; chunk += 16) {
+        std::uint32_t mask = ByteMask(data + chunk, size - chunk, '\n');
+        if ((mask & ((mask << 1) | previousLineFeed)) != 0 ||
+            ByteMask(data + chunk, size - chunk, '\r') != 0) {
+            asLoaded = false;
+            break;
+        }
+        previousLineFeed = (mask >> 15) & 1;
+        const int inChunk = BitCount(mask);
+        const int toGroup = GroupSize - count % GroupSize;
+        if (inChunk >= toGroup) {
+            for (int skip = 1; skip < toGroup; ++skip) {
+                mask &= mask - 1;
+            }
+            const std::size_t next = chunk + static_cast<std::size_t>(__builtin_ctz(mask)) + 1;
+            if (next < size) {
+                loaded.GroupStarts.push_back(static_cast<std::uint32_t>(next));
+            }
+        }
+        count += inChunk;
+    }
+    if (asLoaded) {
+        if (size > 0) {
+            loaded.GroupStarts.insert(loaded.GroupStarts.begin(), 0);
+        }
+        loaded.Buffer.swap(bytes);
+        loaded.EntryCount = count;
+        Swap(loaded);
+        return;
+    }
+    loaded.GroupStarts.clear();
+    count = 0;
     std::size_t written = 0;
     std::size_t start = 0;
-    int count = 0;
     for (;;) {
         while (start < size && IsBreak(data[start])) {
             ++start;

@@ -56,6 +56,37 @@ public:
         return std::string_view(start, static_cast<std::size_t>(end - start));
     }
 
+    // Reads the whole list in order, finding the line feeds sixteen bytes at a time: for long
+    // passes such as indexing, where a byte-by-byte search would cost more than the decoding.
+    class TReader {
+    public:
+        explicit TReader(const TStringList& list)
+            : Data(list.Buffer.data()), Size(list.Buffer.size()),
+              Mask(Size > 0 ? LineFeeds(Data, Size) : 0) {}
+        // The next entry. REQUIRES: fewer calls than list.Count().
+        std::string_view Next() {
+            while (Mask == 0) {
+                Chunk += 16;
+                Mask = LineFeeds(Data + Chunk, Size - Chunk);
+            }
+            const std::size_t end = Chunk + static_cast<std::size_t>(__builtin_ctz(Mask));
+            Mask &= Mask - 1;
+            std::string_view entry(Data + Start, end - Start);
+            Start = end + 1;
+            return entry;
+        }
+
+    private:
+        // A bit for every line feed among the sixteen bytes at data, of which size are readable.
+        static std::uint32_t LineFeeds(const char* data, std::size_t size);
+
+        const char* Data;
+        std::size_t Size;
+        std::size_t Start = 0;  // of the next entry
+        std::size_t Chunk = 0;  // offset of the sixteen bytes that Mask describes
+        std::uint32_t Mask = 0; // line feeds at or after Start within the chunk
+    };
+
     // Replaces the list with the lines of the file: a line ends at CR LF, LF or CR alone, a break
     // after the last line adds no entry, and empty lines hold no entry and are skipped. Throws
     // EInOutError when the file cannot be read; the list is then left empty.

@@ -238,29 +238,38 @@ TDic::TDic(std::string exeFolder) : ExeFolder(std::move(exeFolder)) {
 
 void TDic::RebuildLetterIndex() {
     std::fill(std::begin(LetterIndex), std::end(LetterIndex), -1);
-    MaxWordLength = 0;
     unsigned char lastFilled = BeforeA;
     unsigned char current = 'a';
     const int count = WordList.Count();
     // The same pass decodes every word for the restart index and checks the order it needs.
-    RestartWords.clear();
-    RestartStarts.assign(1, 0);
+    // Everything the loop changes is local: a store through a byte pointer could alias any
+    // member, and the loop would reload them all after each letter.
+    std::string restartWords;
+    std::vector<std::uint32_t> restartStarts(1, 0);
+    restartStarts.reserve(static_cast<std::size_t>(count / TStringList::GroupSize) + 2);
     bool ascending = true;
-    std::string word(64, '\0');
+    std::int32_t maxWordLength = 0;
+    std::string buffer(64, '\0');
+    char* word = buffer.data();
+    std::size_t room = buffer.size() - 8; // the word may grow by eight bytes at a time
     std::size_t wordLength = 0;
-    std::size_t cursor = 0;
+    const std::string_view lines = WordList.Lines();
+    const char* const linesEnd = lines.data() + lines.size();
+    TStringList::TReader reader(WordList);
     for (int i = 0; i < count; ++i) {
-        std::string_view entry = WordList.Next(cursor);
+        std::string_view entry = reader.Next();
         if (entry.empty()) {
             ascending = false;
             continue;
         }
-        int prefixCount = FirstByteValue(entry) & EntryPrefixMask;
-        std::int32_t length = static_cast<std::int32_t>(entry.size()) - 1 + prefixCount;
-        MaxWordLength = std::max(MaxWordLength, length);
-        if (prefixCount == 0 && entry.size() > 1 &&
-            IsLetter(static_cast<unsigned char>(entry[1]))) {
-            current = static_cast<unsigned char>(entry[1]);
+        const char* letters = entry.data() + 1;
+        const std::size_t letterCount = entry.size() - 1;
+        const int prefixCount = FirstByteValue(entry) & EntryPrefixMask;
+        maxWordLength =
+            std::max(maxWordLength, static_cast<std::int32_t>(letterCount) + prefixCount);
+        if (prefixCount == 0 && letterCount > 0 &&
+            IsLetter(static_cast<unsigned char>(letters[0]))) {
+            current = static_cast<unsigned char>(letters[0]);
         }
         if (current != lastFilled) {
             for (int letter = lastFilled + 1; letter <= current; ++letter) {
@@ -270,42 +279,50 @@ void TDic::RebuildLetterIndex() {
         }
         // The word is decoded in place over the previous one; it is below the previous word
         // exactly when its own letters are below the previous word's letters after the prefix.
-        const std::size_t letters = entry.size() - 1;
         const std::size_t kept = std::min<std::size_t>(prefixCount, wordLength);
         if (ascending) {
             const std::size_t tail = wordLength - kept;
-            const std::size_t shorter = std::min(letters, tail);
+            const std::size_t shorter = std::min(letterCount, tail);
             std::size_t same = 0;
-            while (same < shorter && entry[1 + same] == word[kept + same]) {
+            while (same < shorter && letters[same] == word[kept + same]) {
                 ++same;
             }
-            ascending = same < shorter ? static_cast<unsigned char>(entry[1 + same]) >
+            ascending = same < shorter ? static_cast<unsigned char>(letters[same]) >
                                              static_cast<unsigned char>(word[kept + same])
-                                       : letters >= tail;
+                                       : letterCount >= tail;
         }
-        if (kept + letters > word.size()) {
-            word.resize(2 * (kept + letters));
+        if (kept + letterCount > room) {
+            buffer.resize(2 * (kept + letterCount) + 8);
+            word = buffer.data();
+            room = buffer.size() - 8;
         }
-        for (std::size_t k = 0; k < letters; ++k) {
-            word[kept + k] = entry[1 + k];
+        // Most words take a few letters from their entry: one eight-byte move, where the list
+        // has eight bytes to read, is cheaper than a call.
+        if (letterCount <= 8 && linesEnd - letters >= 8) {
+            std::memcpy(word + kept, letters, 8);
+        } else {
+            std::memcpy(word + kept, letters, letterCount);
         }
-        wordLength = kept + letters;
+        wordLength = kept + letterCount;
         if (i % TStringList::GroupSize == 0 && ascending) {
-            RestartWords.append(word.data(), wordLength);
-            RestartStarts.push_back(static_cast<std::uint32_t>(RestartWords.size()));
+            restartWords.append(word, wordLength);
+            restartStarts.push_back(static_cast<std::uint32_t>(restartWords.size()));
         }
     }
     for (int letter = lastFilled + 1; letter <= EndSlotLetter; ++letter) {
         LetterIndex[Slot(static_cast<unsigned char>(letter))] = count;
     }
+    MaxWordLength = maxWordLength;
     RestartIndexUsable =
-        ascending && RestartWords.size() <= std::numeric_limits<std::uint32_t>::max();
-    if (!RestartIndexUsable) {
+        ascending && restartWords.size() <= std::numeric_limits<std::uint32_t>::max();
+    if (RestartIndexUsable) {
+        restartWords.shrink_to_fit();
+        RestartWords.swap(restartWords);
+        RestartStarts.swap(restartStarts);
+    } else {
         std::string().swap(RestartWords);
         RestartStarts.assign(1, 0);
     }
-    RestartWords.shrink_to_fit();
-    RestartStarts.shrink_to_fit();
     RestartGeneration = WordList.Generation();
     IndexStale = false;
 }

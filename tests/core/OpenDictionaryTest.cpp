@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,6 +120,47 @@ TEST(LineReaderTest, TextLinesAndEntryLinesFollowTheirOwnRules) {
         TStringList list;
         list.LoadFromBytes(c.Bytes);
         EXPECT_EQ(EntriesOf(list), c.EntryLines);
+    }
+}
+
+// Entry lines against a plain model on random texts: breaks of every kind, empty lines, lines
+// across the sixteen-byte steps of the fast search and the list's groups.
+TEST(LineReaderTest, EntryLinesMatchAPlainSplit) {
+    std::mt19937 random(5);
+    const std::string alphabet = "ab\x80\xff\n\n\n\r";
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const bool plainLines = round % 2 == 0; // LF lines without empty ones: the fast way
+        int length = static_cast<int>(random() % 400);
+        for (int i = 0; i < length; ++i) {
+            char c = alphabet[random() % (plainLines ? 4 : alphabet.size())];
+            bytes += c;
+            if (plainLines && random() % 4 == 0) {
+                bytes += '\n';
+            }
+        }
+        TWords expected;
+        std::string line;
+        for (char c : bytes + "\n") {
+            if (c == '\n' || c == '\r') {
+                if (!line.empty()) {
+                    expected.push_back(line);
+                }
+                line.clear();
+            } else {
+                line += c;
+            }
+        }
+        TStringList list;
+        list.LoadFromBytes(bytes);
+        ASSERT_EQ(EntriesOf(list), expected) << ::testing::PrintToString(bytes);
+        std::size_t cursor = 0;
+        TStringList::TReader reader(list);
+        for (int i = 0; i < list.Count(); ++i) {
+            ASSERT_EQ(list.Get(i), expected[static_cast<std::size_t>(i)]);
+            ASSERT_EQ(list.Next(cursor), expected[static_cast<std::size_t>(i)]);
+            ASSERT_EQ(reader.Next(), expected[static_cast<std::size_t>(i)]);
+        }
     }
 }
 
