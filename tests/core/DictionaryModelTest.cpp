@@ -46,17 +46,6 @@ public:
     }
 };
 
-std::vector<std::string> Decoded(const TDic& dictionary) {
-    std::vector<std::string> words;
-    std::string previous;
-    bool excluded, flag5, flag4;
-    for (int i = 0; i < dictionary.WordList.Count(); ++i) {
-        previous = DecodeEntry(previous, dictionary.WordList.Get(i), excluded, flag5, flag4);
-        words.push_back(previous);
-    }
-    return words;
-}
-
 class DictionaryModelTest : public TDictionaryTest {};
 
 TEST_F(DictionaryModelTest, BundledWordListLoadsAndAnswersLikeTheModel) {
@@ -69,7 +58,7 @@ TEST_F(DictionaryModelTest, BundledWordListLoadsAndAnswersLikeTheModel) {
 
     TDic dictionary(FolderWithSlash());
     dictionary.OpenDictionary(WENDRAKE_WORD_LIST);
-    std::vector<std::string> words = Decoded(dictionary);
+    std::vector<std::string> words = WordsOf(dictionary);
     ASSERT_EQ(words, std::vector<std::string>(expected.begin(), expected.end()));
 
     TModel model;

@@ -18,17 +18,6 @@
 
 namespace {
 
-std::vector<std::string> WordsOf(const TDic& dictionary) {
-    std::vector<std::string> words;
-    std::string previous;
-    bool excluded, flag5, flag4;
-    for (int i = 0; i < dictionary.WordList.Count(); ++i) {
-        previous = DecodeEntry(previous, dictionary.WordList.Get(i), excluded, flag5, flag4);
-        words.push_back(previous);
-    }
-    return words;
-}
-
 std::vector<std::string> EntriesOf(const TStringList& list) {
     std::vector<std::string> entries;
     for (int i = 0; i < list.Count(); ++i) {

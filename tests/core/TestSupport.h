@@ -94,3 +94,15 @@ inline void FillDictionary(TDic& dictionary, const std::vector<std::string>& wor
     }
     dictionary.RebuildLetterIndex();
 }
+
+// The words of the dictionary's list, decoded in order.
+inline std::vector<std::string> WordsOf(const TDic& dictionary) {
+    std::vector<std::string> words;
+    std::string previous;
+    bool excluded, flag5, flag4;
+    for (int i = 0; i < dictionary.WordList.Count(); ++i) {
+        previous = DecodeEntry(previous, dictionary.WordList.Get(i), excluded, flag5, flag4);
+        words.push_back(previous);
+    }
+    return words;
+}
