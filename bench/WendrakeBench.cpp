@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
+#include <memory>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "FileSystem.h"
@@ -198,8 +201,32 @@ void LoadCompressed(benchmark::State& state) {
     state.counters["words"] = dictionary.WordList.Count();
 }
 
+// The heap that the loaded dictionary holds, per word: the bytes the allocator has handed out
+// (arena and mapped blocks) with the dictionary alive, less those before it was loaded.
+std::size_t HeapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void ResidentMemory(benchmark::State& state) {
+    static const std::string saved = [] {
+        std::string file = "/tmp/wendrake-bench-memory-" + std::to_string(::getpid()) + ".Dic";
+        Fixture().Dictionary.SaveToFile(file);
+        return file;
+    }();
+    double perWord = 0;
+    for (auto _ : state) {
+        auto dictionary = std::make_unique<TDic>("/nonexistent/");
+        const std::size_t before = HeapInUse();
+        dictionary->OpenDictionary(saved);
+        perWord = static_cast<double>(HeapInUse() - before) / dictionary->WordList.Count();
+    }
+    state.counters["heap_bytes_per_word"] = perWord;
+}
+
 } // namespace
 
+BENCHMARK(ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HasPrefix, restart_index, true);
 BENCHMARK_CAPTURE(HasPrefix, plain_scan, false);
 BENCHMARK(LowerBoundPrefix);
