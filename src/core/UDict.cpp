@@ -280,16 +280,24 @@ void TDic::RebuildLetterIndex() {
         // The word is decoded in place over the previous one; it is below the previous word
         // exactly when its own letters are below the previous word's letters after the prefix.
         const std::size_t kept = std::min<std::size_t>(prefixCount, wordLength);
-        if (ascending) {
-            const std::size_t tail = wordLength - kept;
-            const std::size_t shorter = std::min(letterCount, tail);
-            std::size_t same = 0;
-            while (same < shorter && letters[same] == word[kept + same]) {
-                ++same;
+        // In a well-formed list the first own letter already tells: it follows the prefix where
+        // the two words part, and only a longer word goes on after its whole predecessor.
+        if (ascending && kept < wordLength) {
+            const auto ownFirst = static_cast<unsigned char>(letterCount > 0 ? letters[0] : 0);
+            const auto oldFirst = static_cast<unsigned char>(word[kept]);
+            if (letterCount == 0 || ownFirst < oldFirst) {
+                ascending = false;
+            } else if (ownFirst == oldFirst) {
+                const std::size_t tail = wordLength - kept;
+                const std::size_t shorter = std::min(letterCount, tail);
+                std::size_t same = 0;
+                while (same < shorter && letters[same] == word[kept + same]) {
+                    ++same;
+                }
+                ascending = same < shorter ? static_cast<unsigned char>(letters[same]) >
+                                                 static_cast<unsigned char>(word[kept + same])
+                                           : letterCount >= tail;
             }
-            ascending = same < shorter ? static_cast<unsigned char>(letters[same]) >
-                                             static_cast<unsigned char>(word[kept + same])
-                                       : letterCount >= tail;
         }
         if (kept + letterCount > room) {
             buffer.resize(2 * (kept + letterCount) + 8);
