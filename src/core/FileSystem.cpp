@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -129,45 +130,96 @@ std::string ReadFileHead(const std::string& fileName, std::size_t count) {
     return bytes;
 }
 
-void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {
-    auto fail = [&fileName](const std::string& reason) {
-        throw EInOutError("Unable to write to " + fileName + ": " + reason);
-    };
-    // Through a symbolic link the link's target is replaced and the link kept.
-    std::string target = fileName;
-    char resolved[PATH_MAX];
-    struct stat linkInfo {};
-    if (::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode) &&
-        ::realpath(fileName.c_str(), resolved) != nullptr) {
-        target = resolved;
+std::string ResolveLinks(const std::string& fileName) {
+    std::filesystem::path path = fileName;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path.string();
+        }
+        std::error_code error;
+        const std::filesystem::path link = std::filesystem::read_symlink(path, error);
+        if (error) {
+            return {};
+        }
+        path = link.is_absolute() ? link : path.parent_path() / link;
     }
-    struct stat targetInfo {};
-    bool exists = ::stat(target.c_str(), &targetInfo) == 0;
-    if (exists && S_ISDIR(targetInfo.st_mode)) {
-        fail("it is a folder");
+    return {};
+}
+
+bool ReplaceFile(const std::string& fileName, std::string_view bytes, bool rewriteInPlace,
+                 std::string& reason) {
+    const std::string target = ResolveLinks(fileName);
+    if (target.empty()) {
+        reason = "its symbolic links lead nowhere";
+        return false;
     }
-    std::size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + "." + base + ".XXXXXX";
+    struct stat info {};
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        reason = "it is not a regular file";
+        return false;
+    }
+    const mode_t mode = exists ? (info.st_mode & 07777) : 0644;
+    const std::filesystem::path path = target;
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     TFileDescriptor file(::mkstemp(temporary.data()));
     if (file.Get() < 0) {
-        fail(Reason());
+        reason = Reason();
+        if (!rewriteInPlace || !exists || (errno != EACCES && errno != EPERM && errno != EROFS)) {
+            return false;
+        }
+        // The new bytes go over the old ones and the file is cut to their length. A write that
+        // fails part way (a full disk, a size limit) puts the old bytes back over the same
+        // places, which needs no new space, and cuts the file to its old length.
+        std::string old;
+        try {
+            old = ReadFileBytes(target);
+        } catch (const EInOutError&) {
+            return false;
+        }
+        TFileDescriptor out(::open(target.c_str(), O_WRONLY | O_CLOEXEC)); // no O_CREAT, O_TRUNC
+        if (out.Get() < 0) {
+            reason = Reason();
+            return false;
+        }
+        const bool ok = WriteAll(out.Get(), bytes) &&
+                        ::ftruncate(out.Get(), static_cast<off_t>(bytes.size())) == 0 &&
+                        ::fsync(out.Get()) == 0;
+        if (!ok) {
+            reason = Reason();
+            if (::lseek(out.Get(), 0, SEEK_SET) == 0 && WriteAll(out.Get(), old) &&
+                ::ftruncate(out.Get(), static_cast<off_t>(old.size())) == 0) {
+                ::fsync(out.Get());
+            }
+            return false;
+        }
+        return ::close(out.Release()) == 0 || (reason = Reason(), false);
     }
-    mode_t mode = exists ? (targetInfo.st_mode & 07777) : 0644;
     bool ok =
         WriteAll(file.Get(), bytes) && ::fchmod(file.Get(), mode) == 0 && ::fsync(file.Get()) == 0;
-    std::string reason = ok ? "" : Reason();
-    if (ok && ::close(file.Release()) != 0) {
-        ok = false;
-        reason = Reason();
-    }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        reason = Reason();
-    }
+    ok = ok && ::close(file.Release()) == 0;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
+        reason = Reason();
         ::unlink(temporary.c_str());
-        fail(reason);
+        return false;
+    }
+    // Makes the rename durable; the content is already safe.
+    TFileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() >= 0) {
+        ::fsync(directory.Get());
+    }
+    return true;
+}
+
+void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {
+    std::string reason;
+    if (!ReplaceFile(fileName, bytes, false, reason)) {
+        throw EInOutError("Unable to write to " + fileName + ": " + reason);
     }
 }

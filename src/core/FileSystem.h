@@ -20,7 +20,17 @@ std::string ReadFileBytes(const std::string& fileName);
 // cannot be read or is no regular file.
 std::string ReadFileHead(const std::string& fileName, std::size_t count);
 
-// Writes bytes to a temporary file in the target's folder and renames it over the target, so
-// the old file stays whole until the new one is. Throws EInOutError naming the file on failure,
-// after removing the temporary file.
+// The file that a write to fileName replaces: fileName itself, or the end of its chain of
+// symbolic links, which may not exist yet. Empty when the chain cannot be followed.
+std::string ResolveLinks(const std::string& fileName);
+
+// Replaces the content of a file, as a whole or not at all: the bytes go to a temporary file in
+// the target's folder (through symbolic links), synced and given the old file's permissions,
+// which is renamed over the target. With rewriteInPlace, an existing file in a folder that takes
+// no new file is rewritten in place instead, and put back as it was when that fails part way.
+// False on any failure, with the reason in English; the temporary file is removed.
+bool ReplaceFile(const std::string& fileName, std::string_view bytes, bool rewriteInPlace,
+                 std::string& reason);
+
+// ReplaceFile without the in-place way; throws EInOutError naming the file on failure.
 void WriteFileReplacing(const std::string& fileName, std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "FileSystem.h"
 #include "InOutError.h"
 
 #include <cerrno>
@@ -107,8 +108,8 @@ TFound Find(std::string_view text, std::string_view section, std::string_view ke
 
 enum class TLoad { Ok, Missing, Failed };
 
-// Reads a whole regular file into text and its permission bits into mode.
-TLoad Load(const std::string& fileName, std::string& text, mode_t& mode) {
+// Reads a whole regular file into text.
+TLoad Load(const std::string& fileName, std::string& text) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
     const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -116,7 +117,6 @@ TLoad Load(const std::string& fileName, std::string& text, mode_t& mode) {
     struct stat st {};
     TLoad result = TLoad::Failed;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
         text.clear();
         text.reserve(static_cast<std::size_t>(st.st_size));
         char buffer[65536];
@@ -136,76 +136,6 @@ TLoad Load(const std::string& fileName, std::string& text, mode_t& mode) {
     return result;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// The file a write must replace: the path itself, or the end of its chain of symbolic links
-// (which may not exist yet). Empty when the chain cannot be followed.
-std::string ResolveLinks(const std::string& fileName) {
-    std::filesystem::path path = fileName;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path.string();
-        std::error_code error;
-        const std::filesystem::path link = std::filesystem::read_symlink(path, error);
-        if (error)
-            return {};
-        path = link.is_absolute() ? link : path.parent_path() / link;
-    }
-    return {};
-}
-
-// Replaces the content of target, whose content was old: a temporary file in its folder renamed
-// over it, or, where the folder takes no new file, the existing file rewritten in place. False on
-// any failure, with the file as it was.
-bool Replace(const std::string& target, std::string_view bytes, std::string_view old, mode_t mode) {
-    const std::filesystem::path path = target;
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        if (errno != EACCES && errno != EPERM && errno != EROFS)
-            return false;
-        // The new bytes go over the old ones and the file is cut to their length. A write that
-        // fails part way (a full disk, a size limit) puts the old bytes back over the same
-        // places, which needs no new space, and cuts the file to its old length.
-        const int out = open(target.c_str(), O_WRONLY | O_CLOEXEC); // no O_CREAT, no O_TRUNC
-        if (out < 0)
-            return false;
-        const bool ok = WriteAll(out, bytes) &&
-                        ftruncate(out, static_cast<off_t>(bytes.size())) == 0 && fsync(out) == 0;
-        if (!ok && lseek(out, 0, SEEK_SET) == 0 && WriteAll(out, old) &&
-            ftruncate(out, static_cast<off_t>(old.size())) == 0)
-            fsync(out);
-        return close(out) == 0 && ok;
-    }
-    bool ok = WriteAll(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) { // make the rename durable; the content is already safe
-        fsync(dir);
-        close(dir);
-    }
-    return true;
-}
-
 } // namespace
 
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
@@ -213,8 +143,7 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
     std::string text;
-    mode_t mode = 0;
-    if (Load(FFileName, text, mode) != TLoad::Ok)
+    if (Load(FFileName, text) != TLoad::Ok)
         return defaultValue;
     const TFound found = Find(text, Trim(section), Trim(key));
     if (!found.Key)
@@ -237,11 +166,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     if (target.empty())
         throw failure;
     std::string text;
-    mode_t mode = 0644;
-    if (Load(target, text, mode) == TLoad::Failed) // a missing file is created
+    if (Load(target, text) == TLoad::Failed) // a missing file is created
         throw failure;
 
-    const std::string old = text;
     const std::string_view sectionName = Trim(section), keyName = Trim(key);
     const std::string_view eol = FirstLineEnding(text);
     const TFound found = Find(text, sectionName, keyName);
@@ -265,6 +192,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
         text.append("[").append(sectionName).append("]").append(eol);
         text.append(entry).append(eol);
     }
-    if (!Replace(target, text, old, mode))
+    std::string reason;
+    if (!ReplaceFile(FFileName, text, true, reason))
         throw failure;
 }
