@@ -479,7 +479,12 @@ bool TDic::HasPrefix(std::string prefix, std::int32_t minLength, std::uint8_t ma
               static_cast<unsigned char>(prefix[0]), maxLength);
     std::string word;
     bool excluded = false, flag5 = false, flag4 = false;
-    SkipToRestartBelow(prefix, excluded, flag5, flag4);
+    // With an empty length window no word is returned and the scan runs to the end of its
+    // letter's words: every entry up to the last restart point that still begins with the letter
+    // would be passed over.
+    const char pastLetter = static_cast<char>(ScanLastLetter + 1);
+    SkipToRestartBelow(ScanMinLength > ScanMaxLength ? std::string_view(&pastLetter, 1) : prefix,
+                       excluded, flag5, flag4);
     while (NextWord(word, excluded, flag5, flag4)) {
         std::string_view leadingPart = std::string_view(word).substr(0, prefix.size());
         if (leadingPart < prefix || excluded) {

@@ -194,7 +194,8 @@ TEST_F(DictionaryModelTest, RestartIndexLeavesTheSameResultsAndScanState) {
             ASSERT_EQ(state(fast, r1, e1, f1, g1), state(plain, r2, e2, f2, g2));
             std::string prefix = word.substr(0, 1 + random() % word.size());
             int minLength = static_cast<int>(prefix.size() + random() % 3);
-            auto maxLength = static_cast<std::uint8_t>(minLength + random() % 5);
+            // Now and then a window that admits no length at all.
+            auto maxLength = static_cast<std::uint8_t>(minLength + random() % 6 - 1);
             r1 = fast.HasPrefix(prefix, minLength, maxLength);
             r2 = plain.HasPrefix(prefix, minLength, maxLength);
             ASSERT_EQ(state(fast, r1, false, false, false), state(plain, r2, false, false, false))
