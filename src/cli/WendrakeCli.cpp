@@ -1,6 +1,7 @@
 // The command line: the window's requests for pipes and scripts. It opens a dictionary as the
 // window does, optionally marks a block list excluded and saves the result, then answers each
 // request with the lines the result box would hold, through one buffered stream.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -238,6 +239,9 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a write fail with an error the program reports, instead of a
+    // signal that would end it and leave a temporary file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::ios::sync_with_stdio(false);
     try {
         return Run(argc, argv);

@@ -3,6 +3,7 @@
 // until the window closes. Nothing is saved at exit.
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -11,6 +12,8 @@
 #include "U_Wendrake.h"
 
 int main(int argc, char* argv[]) {
+    // A file-size limit makes a write of Dic.ini fail with an error the window reports.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         KeypadImage();          // the picture support first: it decodes the keypad picture
         CreateMainDictionary(); // reads Dic.ini beside the program; loads no dictionary yet
