@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libjpeg62-turbo-dev fonts-liberation2
+  clang libclang-rt-dev
 )
 missing=()
 for package in "${packages[@]}"; do
