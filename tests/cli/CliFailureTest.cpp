@@ -5,6 +5,8 @@
 // message, and leaves no file behind but the one a successful save writes.
 #include <gtest/gtest.h>
 
+#include "CliSupport.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -20,25 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using TLines = std::vector<std::string>;
-
-struct TResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 TLines SplitLines(const std::string& text) {
     TLines lines;
@@ -79,55 +62,13 @@ std::string Joined(const TLines& words) {
     return text;
 }
 
-class CliFailureTest : public ::testing::Test {
+class CliFailureTest : public TCliFixture {
 protected:
-    void SetUp() override {
-        Folder = fs::temp_directory_path() /
-                 ("wendrake-cli-failure-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(::getpid()));
-        fs::remove_all(Folder);
-        fs::create_directories(Folder / "work");
-    }
-    void TearDown() override { fs::remove_all(Folder); }
-
-    std::string PathOf(const std::string& name) const { return (Folder / "work" / name).string(); }
-    std::string WriteFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(PathOf(name), std::ios::binary) << bytes;
-        return PathOf(name);
-    }
-    // The names in the work folder, where each test keeps its files.
-    TLines Names() const {
-        TLines names;
-        for (const auto& entry : fs::directory_iterator(Folder / "work")) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    // Runs the program with arguments through the shell, after the shell commands in before
-    // (limits, traps), with standard output going to output.
     TResult Run(const std::vector<std::string>& arguments, const std::string& before = "",
                 const std::string& output = "", const std::string& program = WENDRAKE_CLI,
                 const std::string& input = "") const {
-        const std::string out = output.empty() ? (Folder / "stdout").string() : output;
-        std::ofstream(Folder / "stdin", std::ios::binary) << input;
-        std::string command = before + " " + Quote(program);
-        for (const std::string& argument : arguments) {
-            command += " " + Quote(argument);
-        }
-        command += " <" + Quote((Folder / "stdin").string()) + " >" + Quote(out) + " 2>" +
-                   Quote((Folder / "stderr").string());
-        const int status = std::system(("/bin/sh -c " + Quote(command)).c_str());
-        TResult result;
-        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.Out = output.empty() ? ReadAll(out) : "";
-        result.Err = ReadAll(Folder / "stderr");
-        return result;
+        return RunCommand(before, program, arguments, input, output);
     }
-
-    fs::path Folder;
 };
 
 const std::string FullDic = WENDRAKE_FULL_DIC;

@@ -2,6 +2,8 @@
 // exit statuses, the default dictionary beside the program, and the block list, save and count.
 #include <gtest/gtest.h>
 
+#include "CliSupport.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,58 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-class CliTest : public ::testing::Test {
+class CliTest : public TCliFixture {
 protected:
-    void SetUp() override {
-        Folder = fs::temp_directory_path() /
-                 ("wendrake-cli-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(::getpid()));
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-    }
-    void TearDown() override { fs::remove_all(Folder); }
-
-    std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
-    std::string WriteFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(PathOf(name), std::ios::binary) << bytes;
-        return PathOf(name);
-    }
-
     TResult Run(const std::vector<std::string>& arguments, const std::string& input = "",
                 const std::string& program = WENDRAKE_CLI) const {
-        std::string command = Quote(program);
-        for (const std::string& argument : arguments) {
-            command += " " + Quote(argument);
-        }
-        WriteFile(".stdin", input);
-        command += " <" + Quote(PathOf(".stdin")) + " >" + Quote(PathOf(".stdout")) + " 2>" +
-                   Quote(PathOf(".stderr"));
-        int status = std::system(command.c_str());
-        TResult result;
-        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.Out = ReadAll(PathOf(".stdout"));
-        result.Err = ReadAll(PathOf(".stderr"));
-        return result;
+        return RunCommand("", program, arguments, input, "");
     }
     // The program copied into a folder of its own, so that its Dic.ini and Full.Dic are there.
     std::string ProgramIn(const std::string& folder) const {
@@ -75,8 +30,6 @@ protected:
         fs::copy_file(WENDRAKE_CLI, program);
         return program;
     }
-
-    fs::path Folder;
 };
 
 const std::string Dictionary = WENDRAKE_FULL_DIC;

@@ -1,0 +1,89 @@
+// What the command-line tests share: a fresh folder per test, with the test's own files in its
+// work/ folder and the program's standard streams beside it, and a run of the real program
+// through the shell.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+struct TResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// text as one word of the shell, whatever it holds.
+inline std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class TCliFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Folder = std::filesystem::temp_directory_path() /
+                 ("wendrake-" +
+                  std::string(
+                      ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                  std::to_string(::getpid()));
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder / "work");
+    }
+    void TearDown() override { std::filesystem::remove_all(Folder); }
+
+    std::string PathOf(const std::string& name) const { return (Folder / "work" / name).string(); }
+    std::string WriteFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        return PathOf(name);
+    }
+    // The names in the work folder, sorted.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder / "work")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Runs program with arguments through the shell, after the shell commands in before (limits,
+    // traps), with input as its standard input and its standard output going to output, or,
+    // when output is empty, into the result.
+    TResult RunCommand(const std::string& before, const std::string& program,
+                       const std::vector<std::string>& arguments, const std::string& input,
+                       const std::string& output) const {
+        const std::string out = output.empty() ? (Folder / "stdout").string() : output;
+        std::ofstream(Folder / "stdin", std::ios::binary) << input;
+        std::string command = before + " " + Quote(program);
+        for (const std::string& argument : arguments) {
+            command += " " + Quote(argument);
+        }
+        command += " <" + Quote((Folder / "stdin").string()) + " >" + Quote(out) + " 2>" +
+                   Quote((Folder / "stderr").string());
+        const int status = std::system(("/bin/sh -c " + Quote(command)).c_str());
+        TResult result;
+        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.Out = output.empty() ? ReadAll(out) : "";
+        result.Err = ReadAll(Folder / "stderr");
+        return result;
+    }
+
+    std::filesystem::path Folder;
+};
