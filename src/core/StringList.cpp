@@ -4,9 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "FileSystem.h"
 
@@ -25,25 +22,6 @@ int BitCount(std::uint32_t mask) {
         ++count;
     }
     return count;
-}
-
-// A bit for every byte equal to c among the sixteen bytes at data, of which size are readable.
-std::uint32_t ByteMask(const char* data, std::size_t size, char c) {
-    char chunk[16] = {};
-    if (size < 16) {
-        std::memcpy(chunk, data, size);
-        data = chunk;
-    }
-#if defined(__SSE2__)
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-#else
-    std::uint32_t mask = 0;
-    for (int i = 0; i < 16; ++i) {
-        mask |= static_cast<std::uint32_t>(data[i] == c) << i;
-    }
-    return mask;
-#endif
 }
 
 } // namespace
@@ -130,10 +108,6 @@ std::size_t TStringList::StartOf(int index) const {
     return cursor;
 }
 
-std::uint32_t TStringList::TReader::LineFeeds(const char* data, std::size_t size) {
-    return ByteMask(data, size, '\n');
-}
-
 void TStringList::LoadFromFile(const std::string& fileName) {
     Clear();
     LoadFromOwnedBytes(ReadFileBytes(fileName));
@@ -161,12 +135,11 @@ void TStringList::LoadFromOwnedBytes(std::string bytes) {
     // The usual file, LF lines without empty ones, is already the list: only its line feeds are
     // counted, and every sixteenth marks the start of a group. A CR or an empty line anywhere
     // sends the file to the general way below.
-    bool asLoaded = size == 0 || data[0] != '\n';
+    bool asLoaded = size == 0 || (data[0] != '\n' && std::memchr(data, '\r', size) == nullptr);
     std::uint32_t previousLineFeed = 0; // the last byte of the chunk before was a line feed
     for (std::size_t chunk = 0; asLoaded && chunk < size; chunk += 16) {
-        std::uint32_t mask = ByteMask(data + chunk, size - chunk, '\n');
-        if ((mask & ((mask << 1) | previousLineFeed)) != 0 ||
-            ByteMask(data + chunk, size - chunk, '\r') != 0) {
+        std::uint32_t mask = TReader::LineFeeds(data + chunk, size - chunk);
+        if ((mask & ((mask << 1) | previousLineFeed)) != 0) {
             asLoaded = false;
             break;
         }

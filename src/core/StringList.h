@@ -8,9 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class TStringList {
 public:
@@ -63,6 +67,26 @@ public:
         explicit TReader(const TStringList& list)
             : Data(list.Buffer.data()), Size(list.Buffer.size()),
               Mask(Size > 0 ? LineFeeds(Data, Size) : 0) {}
+        // A bit for every line feed among the sixteen bytes at data, of which size are readable.
+        static std::uint32_t LineFeeds(const char* data, std::size_t size) {
+            char chunk[16] = {};
+            if (size < 16) {
+                std::memcpy(chunk, data, size);
+                data = chunk;
+            }
+#if defined(__SSE2__)
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+            return static_cast<std::uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+#else
+            std::uint32_t mask = 0;
+            for (int i = 0; i < 16; ++i) {
+                mask |= static_cast<std::uint32_t>(data[i] == '\n') << i;
+            }
+            return mask;
+#endif
+        }
+
         // The next entry. REQUIRES: fewer calls than list.Count().
         std::string_view Next() {
             while (Mask == 0) {
@@ -77,9 +101,6 @@ public:
         }
 
     private:
-        // A bit for every line feed among the sixteen bytes at data, of which size are readable.
-        static std::uint32_t LineFeeds(const char* data, std::size_t size);
-
         const char* Data;
         std::size_t Size;
         std::size_t Start = 0;  // of the next entry
