@@ -16,12 +16,11 @@ bool IsBreak(char c) {
     return c == '\n' || c == '\r';
 }
 
-int BitCount(std::uint32_t mask) {
-    int count = 0;
-    for (; mask != 0; mask &= mask - 1) {
-        ++count;
-    }
-    return count;
+int BitCount(std::uint64_t mask) {
+    mask = mask - ((mask >> 1) & 0x5555555555555555ULL);
+    mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
+    mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((mask * 0x0101010101010101ULL) >> 56);
 }
 
 } // namespace
@@ -136,23 +135,32 @@ void TStringList::LoadFromOwnedBytes(std::string bytes) {
     // counted, and every sixteenth marks the start of a group. A CR or an empty line anywhere
     // sends the file to the general way below.
     bool asLoaded = size == 0 || (data[0] != '\n' && std::memchr(data, '\r', size) == nullptr);
-    std::uint32_t previousLineFeed = 0; // the last byte of the chunk before was a line feed
-    for (std::size_t chunk = 0; asLoaded && chunk < size; chunk += 16) {
-        std::uint32_t mask = TReader::LineFeeds(data + chunk, size - chunk);
+    std::uint64_t previousLineFeed = 0; // the last byte of the chunk before was a line feed
+    constexpr std::size_t chunkSize = TReader::ChunkSize;
+    for (std::size_t chunk = 0; asLoaded && chunk < size; chunk += chunkSize) {
+        std::uint64_t mask = TReader::LineFeeds(data + chunk, size - chunk);
         if ((mask & ((mask << 1) | previousLineFeed)) != 0) {
             asLoaded = false;
             break;
         }
-        previousLineFeed = (mask >> 15) & 1;
+        previousLineFeed = mask >> (chunkSize - 1);
         const int inChunk = BitCount(mask);
         const int toGroup = GroupSize - count % GroupSize;
         if (inChunk >= toGroup) {
+            // A chunk of 64 bytes can hold the ends of several groups.
+            std::uint64_t ends = mask;
             for (int skip = 1; skip < toGroup; ++skip) {
-                mask &= mask - 1;
+                ends &= ends - 1;
             }
-            const std::size_t next = chunk + static_cast<std::size_t>(__builtin_ctz(mask)) + 1;
-            if (next < size) {
-                loaded.GroupStarts.push_back(static_cast<std::uint32_t>(next));
+            for (int at = toGroup; at <= inChunk; at += GroupSize) {
+                const std::size_t next =
+                    chunk + static_cast<std::size_t>(__builtin_ctzll(ends)) + 1;
+                if (next < size) {
+                    loaded.GroupStarts.push_back(static_cast<std::uint32_t>(next));
+                }
+                for (int skip = 0; skip < GroupSize && ends != 0; ++skip) {
+                    ends &= ends - 1;
+                }
             }
         }
         count += inChunk;
