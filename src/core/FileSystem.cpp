@@ -92,12 +92,18 @@ std::string ReadFileBytes(const std::string& fileName) {
     if (info.st_size > MaxReadSize) {
         throw EInOutError("Cannot read " + fileName + ": the file is larger than 2 GiB");
     }
-    std::string bytes;
-    // One byte more lets a reader end the text with a sentinel without moving it.
-    bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
-    char chunk[1 << 16];
+    // The bytes are read straight into the string, with room for one more, so that a reader can
+    // end the text with a sentinel without moving it; a file that grows meanwhile gets more room.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t used = 0;
     for (;;) {
-        ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+        if (used == bytes.size()) {
+            if (static_cast<off_t>(used) >= MaxReadSize) {
+                throw EInOutError("Cannot read " + fileName + ": the file is larger than 2 GiB");
+            }
+            bytes.resize(std::min<std::size_t>(2 * used, static_cast<std::size_t>(MaxReadSize)));
+        }
+        ssize_t got = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -107,11 +113,9 @@ std::string ReadFileBytes(const std::string& fileName) {
         if (got == 0) {
             break;
         }
-        if (static_cast<off_t>(bytes.size()) + got > MaxReadSize) {
-            throw EInOutError("Cannot read " + fileName + ": the file is larger than 2 GiB");
-        }
-        bytes.append(chunk, static_cast<std::size_t>(got));
+        used += static_cast<std::size_t>(got);
     }
+    bytes.resize(used);
     return bytes;
 }
 
