@@ -245,6 +245,7 @@ void TDic::RebuildLetterIndex() {
     // Everything the loop changes is local: a store through a byte pointer could alias any
     // member, and the loop would reload them all after each letter.
     std::string restartWords;
+    restartWords.reserve(static_cast<std::size_t>(count / TStringList::GroupSize + 1) * 12);
     std::vector<std::uint32_t> restartStarts(1, 0);
     restartStarts.reserve(static_cast<std::size_t>(count / TStringList::GroupSize) + 2);
     bool ascending = true;
@@ -312,9 +313,11 @@ void TDic::RebuildLetterIndex() {
             std::memcpy(word + kept, letters, letterCount);
         }
         wordLength = kept + letterCount;
-        if (i % TStringList::GroupSize == 0 && ascending) {
-            restartWords.append(word, wordLength);
-            restartStarts.push_back(static_cast<std::uint32_t>(restartWords.size()));
+        if (i % TStringList::GroupSize == 0) [[unlikely]] {
+            if (ascending) {
+                restartWords.append(word, wordLength);
+                restartStarts.push_back(static_cast<std::uint32_t>(restartWords.size()));
+            }
         }
     }
     for (int letter = lastFilled + 1; letter <= EndSlotLetter; ++letter) {
