@@ -26,28 +26,26 @@ int BitCount(std::uint64_t mask) {
 } // namespace
 
 void TStringList::Add(std::string_view text) {
-    if (text.find('\n') != std::string_view::npos) {
-        throw std::invalid_argument("A list entry cannot hold a line feed");
-    }
-    Add(text.empty() ? '\n' : text[0], text.empty() ? text : text.substr(1));
+    Append(text, {});
 }
 
 void TStringList::Add(char first, std::string_view rest) {
-    const bool empty = first == '\n';
-    if (Buffer.size() + rest.size() + 2 > MaxBufferSize ||
+    Append(std::string_view(&first, 1), rest);
+}
+
+void TStringList::Append(std::string_view head, std::string_view rest) {
+    if (Buffer.size() + head.size() + rest.size() + 1 > MaxBufferSize ||
         EntryCount == std::numeric_limits<int>::max()) {
         throw std::length_error("The word list is too large");
     }
-    if (rest.find('\n') != std::string_view::npos) {
+    if (head.find('\n') != std::string_view::npos || rest.find('\n') != std::string_view::npos) {
         throw std::invalid_argument("A list entry cannot hold a line feed");
     }
     if (EntryCount % GroupSize == 0) {
         GroupStarts.push_back(static_cast<std::uint32_t>(Buffer.size()));
     }
-    if (!empty) {
-        Buffer.push_back(first);
-        Buffer.append(rest);
-    }
+    Buffer.append(head);
+    Buffer.append(rest);
     Buffer.push_back('\n');
     ++EntryCount;
     ++FGeneration;

@@ -22,7 +22,7 @@ public:
 
     // Throws std::invalid_argument when text holds a line feed.
     void Add(std::string_view text);
-    // Adds the entry made of first followed by rest, without building it first.
+    // Adds the entry made of first followed by rest, without building it first. Throws as Add.
     void Add(char first, std::string_view rest);
     // Makes room for entries holding bytes in all, so that adding them allocates nothing.
     void Reserve(std::size_t bytes, std::size_t entries);
@@ -124,6 +124,8 @@ public:
     void LoadFromBytes(std::string_view bytes);
 
 private:
+    // Adds the entry made of head followed by rest.
+    void Append(std::string_view head, std::string_view rest);
     void LoadFromOwnedBytes(std::string bytes);
 
     std::string Buffer;
