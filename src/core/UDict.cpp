@@ -444,6 +444,10 @@ bool TDic::NextWord(std::string& word, bool& excluded, bool& flag5, bool& flag4)
 
 bool TDic::IsLetterWord(std::string word) const {
     LowerLetters(word);
+    return IsLoweredLetterWord(word);
+}
+
+bool TDic::IsLoweredLetterWord(std::string_view word) const {
     return !word.empty() && word.size() <= static_cast<std::size_t>(std::max(MaxWordLength, 0)) &&
            std::all_of(word.begin(), word.end(),
                        [](char c) { return IsLetter(static_cast<unsigned char>(c)); });
@@ -451,7 +455,7 @@ bool TDic::IsLetterWord(std::string word) const {
 
 bool TDic::ContainsWord(std::string word, bool& excluded, bool& flag5, bool& flag4) {
     LowerLetters(word);
-    if (word.empty() || !IsLetterWord(word)) {
+    if (word.empty() || !IsLoweredLetterWord(word)) {
         return false;
     }
     const auto length = static_cast<std::uint8_t>(word.size());
@@ -474,7 +478,7 @@ bool TDic::ContainsWord(std::string word, bool& excluded, bool& flag5, bool& fla
 
 bool TDic::HasPrefix(std::string prefix, std::int32_t minLength, std::uint8_t maxLength) {
     LowerLetters(prefix);
-    if (prefix.empty() || !IsLetterWord(prefix) ||
+    if (prefix.empty() || !IsLoweredLetterWord(prefix) ||
         minLength < static_cast<std::int32_t>(prefix.size())) {
         return false;
     }

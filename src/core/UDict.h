@@ -123,6 +123,9 @@ public:
     void SaveToFile(const std::string& fileName) const;
 
 private:
+    // IsLetterWord for a word whose capitals are already lowered, without a copy: the queries
+    // lower their argument once themselves.
+    bool IsLoweredLetterWord(std::string_view word) const;
     // Moves the scan that BeginScan just started to the last restart point of its range whose
     // word is below query, when the restart index describes the list as it is now. Every entry
     // passed over is below query, so the scan would have passed over it too.
