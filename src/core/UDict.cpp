@@ -1,6 +1,7 @@
 #include "UDict.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -237,93 +238,112 @@ TDic::TDic(std::string exeFolder) : ExeFolder(std::move(exeFolder)) {
 }
 
 void TDic::RebuildLetterIndex() {
-    std::fill(std::begin(LetterIndex), std::end(LetterIndex), -1);
-    unsigned char lastFilled = BeforeA;
-    unsigned char current = 'a';
+    // One pass decodes every word over the previous one, for the restart index, the order check
+    // it needs and the letter index. Everything the loop changes is local: a store through a byte
+    // pointer could alias any member, and the loop would reload them all after each entry.
+    std::int32_t letterIndex[LetterIndexSlots];
+    std::fill(std::begin(letterIndex), std::end(letterIndex), -1);
     const int count = WordList.Count();
-    // The same pass decodes every word for the restart index and checks the order it needs.
-    // Everything the loop changes is local: a store through a byte pointer could alias any
-    // member, and the loop would reload them all after each letter.
+    unsigned char lastFilled = BeforeA;
+    unsigned char current = 'a'; // the words before the first letter's start count as a's
     std::string restartWords;
     restartWords.reserve(static_cast<std::size_t>(count / TStringList::GroupSize + 1) * 12);
     std::vector<std::uint32_t> restartStarts(1, 0);
     restartStarts.reserve(static_cast<std::size_t>(count / TStringList::GroupSize) + 2);
     bool ascending = true;
-    std::int32_t maxWordLength = 0;
+    std::size_t maxWordLength = 0;
+    // The word may take eight bytes more than it holds, and its byte at any prefix count up to
+    // 15 is readable.
     std::string buffer(64, '\0');
     char* word = buffer.data();
-    std::size_t room = buffer.size() - 8; // the word may grow by eight bytes at a time
     std::size_t wordLength = 0;
     const std::string_view lines = WordList.Lines();
-    const char* const linesEnd = lines.data() + lines.size();
-    TStringList::TReader reader(WordList);
+    const char* at = lines.data();
+    // An entry that starts before this has sixteen bytes to read from its start.
+    const char* const quickEnd = lines.size() > 16 ? lines.data() + lines.size() - 16 : at;
     for (int i = 0; i < count; ++i) {
-        std::string_view entry = reader.Next();
-        if (entry.empty()) {
-            ascending = false;
+        const auto header = static_cast<unsigned char>(*at);
+        const char* const letters = at + 1;
+        // Most entries hold fewer than eight letters: one eight-byte read finds the line feed
+        // among them without a branch per byte, and the same eight bytes are the decoded letters.
+        std::uint64_t own = 0;
+        std::uint64_t lineFeeds = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            if (at < quickEnd) {
+                std::memcpy(&own, letters, sizeof own);
+                const std::uint64_t x = own ^ 0x0A0A0A0A0A0A0A0AULL;
+                lineFeeds = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+            }
+        }
+        if (header == '\n') [[unlikely]] {
+            ascending = false; // an empty entry holds no word
+            ++at;
             continue;
         }
-        const char* letters = entry.data() + 1;
-        const std::size_t letterCount = entry.size() - 1;
-        const int prefixCount = FirstByteValue(entry) & EntryPrefixMask;
-        maxWordLength =
-            std::max(maxWordLength, static_cast<std::int32_t>(letterCount) + prefixCount);
-        if (prefixCount == 0 && letterCount > 0 &&
-            IsLetter(static_cast<unsigned char>(letters[0]))) {
-            current = static_cast<unsigned char>(letters[0]);
+        std::size_t letterCount = 0;
+        if (lineFeeds != 0) [[likely]] {
+            letterCount = static_cast<std::size_t>(std::countr_zero(lineFeeds)) / 8;
+        } else {
+            letterCount = static_cast<std::size_t>(
+                static_cast<const char*>(
+                    std::memchr(letters, '\n', lines.data() + lines.size() - letters)) -
+                letters);
         }
-        if (current != lastFilled) {
+        const std::size_t prefixCount = header & EntryPrefixMask;
+        maxWordLength = std::max(maxWordLength, letterCount + prefixCount);
+        const bool startsLetter =
+            prefixCount == 0 && letterCount > 0 && IsLetter(static_cast<unsigned char>(letters[0]));
+        if (startsLetter | (lastFilled == BeforeA)) [[unlikely]] {
+            if (startsLetter) {
+                current = static_cast<unsigned char>(letters[0]);
+            }
             for (int letter = lastFilled + 1; letter <= current; ++letter) {
-                LetterIndex[Slot(static_cast<unsigned char>(letter))] = i;
+                letterIndex[Slot(static_cast<unsigned char>(letter))] = i;
             }
             lastFilled = current;
         }
-        // The word is decoded in place over the previous one; it is below the previous word
-        // exactly when its own letters are below the previous word's letters after the prefix.
-        const std::size_t kept = std::min<std::size_t>(prefixCount, wordLength);
-        // In a well-formed list the first own letter already tells: it follows the prefix where
-        // the two words part, and only a longer word goes on after its whole predecessor.
-        if (ascending && kept < wordLength) {
-            const auto ownFirst = static_cast<unsigned char>(letterCount > 0 ? letters[0] : 0);
-            const auto oldFirst = static_cast<unsigned char>(word[kept]);
-            if (letterCount == 0 || ownFirst < oldFirst) {
-                ascending = false;
-            } else if (ownFirst == oldFirst) {
-                const std::size_t tail = wordLength - kept;
-                const std::size_t shorter = std::min(letterCount, tail);
-                std::size_t same = 0;
-                while (same < shorter && letters[same] == word[kept + same]) {
-                    ++same;
-                }
-                ascending = same < shorter ? static_cast<unsigned char>(letters[same]) >
-                                                 static_cast<unsigned char>(word[kept + same])
-                                           : letterCount >= tail;
+        // The word is below the previous one exactly when its own letters are below the
+        // previous word's letters after the prefix. In a well-formed list the first own letter
+        // already tells: it follows the prefix where the two words part, and only a longer word
+        // goes on after its whole predecessor. The first letter is a line feed when there is none.
+        const std::size_t kept = std::min(prefixCount, wordLength);
+        const bool parts = kept < wordLength;
+        const auto ownFirst = static_cast<unsigned char>(letters[0]);
+        const auto oldFirst = static_cast<unsigned char>(word[kept]);
+        ascending &= !(parts & ((letterCount == 0) | (ownFirst < oldFirst)));
+        if (ascending & parts & (letterCount != 0) & (ownFirst == oldFirst)) [[unlikely]] {
+            const std::size_t tail = wordLength - kept;
+            const std::size_t shorter = std::min(letterCount, tail);
+            std::size_t same = 0;
+            while (same < shorter && letters[same] == word[kept + same]) {
+                ++same;
             }
+            ascending = same < shorter ? static_cast<unsigned char>(letters[same]) >
+                                             static_cast<unsigned char>(word[kept + same])
+                                       : letterCount >= tail;
         }
-        if (kept + letterCount > room) {
-            buffer.resize(2 * (kept + letterCount) + 8);
-            word = buffer.data();
-            room = buffer.size() - 8;
-        }
-        // Most words take a few letters from their entry: one eight-byte move, where the list
-        // has eight bytes to read, is cheaper than a call.
-        if (letterCount <= 8 && linesEnd - letters >= 8) {
-            std::memcpy(word + kept, letters, 8);
+        if (lineFeeds != 0) [[likely]] {
+            std::memcpy(word + kept, &own, sizeof own);
         } else {
+            if (kept + letterCount + 8 > buffer.size()) {
+                buffer.resize(2 * (kept + letterCount) + 8);
+                word = buffer.data();
+            }
             std::memcpy(word + kept, letters, letterCount);
         }
         wordLength = kept + letterCount;
-        if (i % TStringList::GroupSize == 0) [[unlikely]] {
-            if (ascending) {
-                restartWords.append(word, wordLength);
-                restartStarts.push_back(static_cast<std::uint32_t>(restartWords.size()));
-            }
+        if ((i % TStringList::GroupSize == 0) & ascending) [[unlikely]] {
+            restartWords.append(word, wordLength);
+            restartStarts.push_back(static_cast<std::uint32_t>(restartWords.size()));
         }
+        at = letters + letterCount + 1;
     }
     for (int letter = lastFilled + 1; letter <= EndSlotLetter; ++letter) {
-        LetterIndex[Slot(static_cast<unsigned char>(letter))] = count;
+        letterIndex[Slot(static_cast<unsigned char>(letter))] = count;
     }
-    MaxWordLength = maxWordLength;
+    std::copy(std::begin(letterIndex), std::end(letterIndex), std::begin(LetterIndex));
+    MaxWordLength = static_cast<std::int32_t>(
+        std::min<std::size_t>(maxWordLength, std::numeric_limits<std::int32_t>::max()));
     RestartIndexUsable =
         ascending && restartWords.size() <= std::numeric_limits<std::uint32_t>::max();
     if (RestartIndexUsable) {
@@ -339,7 +359,7 @@ void TDic::RebuildLetterIndex() {
 }
 
 void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag5, bool& flag4) {
-    if (!UseRestartIndex || !RestartIndexUsable || RestartGeneration != WordList.Generation()) {
+    if (!UseRestartIndex || !HasRestartIndex()) {
         return;
     }
     const std::int32_t count = WordList.Count();

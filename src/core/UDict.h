@@ -77,6 +77,11 @@ public:
     // letter's first entry; the result and the scan state afterwards are the same. False makes
     // every query scan from the letter's start, as benchmarks and tests compare.
     bool UseRestartIndex = true;
+    // True when queries can start at restart points: the restart index was built from the list
+    // as it is now, and found its words in ascending order.
+    bool HasRestartIndex() const {
+        return RestartIndexUsable && RestartGeneration == WordList.Generation();
+    }
     // Heap bytes held by the word list and the restart index.
     std::size_t MemoryUsed() const;
 

@@ -139,7 +139,8 @@ TEST_F(DictionaryModelTest, RestartIndexLeavesTheSameResultsAndScanState) {
         for (char& c : word) {
             c = static_cast<char>('a' + random() % (random() % 2 ? 3 : 26));
         }
-        return word;
+        // Words that share more than the 15 letters a prefix count can hold.
+        return random() % 4 == 0 ? "abcabcabcabcabca" + word : word;
     };
     struct TState {
         bool Result;
@@ -163,7 +164,7 @@ TEST_F(DictionaryModelTest, RestartIndexLeavesTheSameResultsAndScanState) {
                       d.ScanMinLength,
                       d.ScanMaxLength};
     };
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 100; ++round) {
         std::vector<std::string> words;
         int size = 1 + static_cast<int>(random() % 600);
         for (int i = 0; i < size; ++i) {
@@ -172,6 +173,16 @@ TEST_F(DictionaryModelTest, RestartIndexLeavesTheSameResultsAndScanState) {
         const bool shuffled = round % 5 == 4;
         if (!shuffled) {
             std::sort(words.begin(), words.end()); // repeats stay: they encode as they are
+        }
+        if (round % 5 == 3 && words.size() > 1) {
+            // Sorted but for one place, as in a damaged file: two words swapped, or a word cut
+            // to a prefix of the word before it.
+            std::size_t at = 1 + random() % (words.size() - 1);
+            if (random() % 2 == 0 || words[at - 1].size() == 1) {
+                std::swap(words[at], words[at - 1]);
+            } else {
+                words[at] = words[at - 1].substr(0, 1 + random() % (words[at - 1].size() - 1));
+            }
         }
         TDic fast("/nonexistent/"), plain("/nonexistent/");
         std::string previous;
@@ -184,6 +195,8 @@ TEST_F(DictionaryModelTest, RestartIndexLeavesTheSameResultsAndScanState) {
         }
         fast.RebuildLetterIndex();
         plain.RebuildLetterIndex();
+        ASSERT_EQ(fast.HasRestartIndex(), std::is_sorted(words.begin(), words.end()))
+            << "round " << round;
         plain.UseRestartIndex = false;
         for (int query = 0; query < 400; ++query) {
             std::string word = query % 3 == 0 ? words[random() % words.size()] : randomWord(21);

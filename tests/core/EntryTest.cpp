@@ -1,6 +1,8 @@
 // The entry format and the letter index derived from a list of entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,136 @@ TEST(EntryTest, RebuildLetterIndex) {
             std::vector<int>(std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex)),
             SlotsOf(c.Slots));
         EXPECT_EQ(dictionary.MaxWordLength, c.MaxWordLength);
+    }
+}
+
+// Queries may start at restart points only over words in ascending order. Each list is also read
+// followed by a long last word, which leaves the order as it was, so that every entry before it
+// has many bytes after it and is read the quick way.
+TEST(EntryTest, RestartIndexOnlyOverAscendingWords) {
+    const std::string sixteen = "abcdefghijklmnop";
+    struct TOrderCase {
+        const char* Name;
+        std::vector<std::string> Entries;
+        bool Ascending;
+    } cases[] = {
+        {"empty list", {}, true},
+        {"ascending with a repeat",
+         {Bytes({0x80}, "ab"), Bytes({0x82}, ""), Bytes({0x81}, "c"), Bytes({0x82}, "t")},
+         true},
+        {"a word after its own prefix", {Bytes({0x80}, "car"), Bytes({0x83}, "t")}, true},
+        {"a letter below", {Bytes({0x80}, "cot"), Bytes({0x81}, "at")}, false},
+        {"a prefix of the word before", {Bytes({0x80}, "cart"), Bytes({0x83}, "")}, false},
+        {"a prefix of a word that goes on with a low byte",
+         {Bytes({0x80}, "a\x01"), Bytes({0x81}, "")},
+         false},
+        {"an empty entry", {Bytes({0x80}, "a"), "", Bytes({0x80}, "b")}, false},
+        // Beyond the fifteen letters a prefix count holds, the own letters repeat the old ones.
+        {"past the prefix cap, above", {Bytes({0x80}, sixteen + "b"), Bytes({0x8F}, "pc")}, true},
+        {"past the prefix cap, below", {Bytes({0x80}, sixteen + "b"), Bytes({0x8F}, "pa")}, false},
+        {"past the prefix cap, shorter", {Bytes({0x80}, sixteen + "b"), Bytes({0x8F}, "p")}, false},
+    };
+    for (const TOrderCase& c : cases) {
+        for (bool longLast : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (longLast ? ", then a long word" : ""));
+            TDic dictionary("/nonexistent/");
+            for (const std::string& entry : c.Entries) {
+                dictionary.WordList.Add(entry);
+            }
+            if (longLast) {
+                dictionary.WordList.Add(Bytes({0x80}, std::string(20, 'z')));
+            }
+            dictionary.RebuildLetterIndex();
+            EXPECT_EQ(dictionary.HasRestartIndex(), c.Ascending);
+            // A change of the list leaves the index behind until it is built again.
+            dictionary.WordList.Add(Bytes({0x80}, std::string(21, 'z')));
+            EXPECT_FALSE(dictionary.HasRestartIndex());
+        }
+    }
+}
+
+// The index of a list read entry by entry, the obvious way: an entry of prefix count 0 that starts
+// with a letter moves to that letter, every slot from the last one filled up to the current
+// letter takes the entry's position, and a word's length is its prefix count and letters.
+void ReferenceIndex(const std::vector<std::string>& entries, std::vector<int>& slots,
+                    int& maxWordLength) {
+    slots.assign(27, -1);
+    maxWordLength = 0;
+    int lastFilled = 'a' - 1;
+    int current = 'a';
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
+        if (entry.empty()) {
+            continue;
+        }
+        int prefixCount = static_cast<unsigned char>(entry[0]) & 0x0F;
+        maxWordLength = std::max(maxWordLength, static_cast<int>(entry.size()) - 1 + prefixCount);
+        if (prefixCount == 0 && entry.size() > 1 && entry[1] >= 'a' && entry[1] <= 'z') {
+            current = entry[1];
+        }
+        if (current != lastFilled) {
+            for (int letter = lastFilled + 1; letter <= current; ++letter) {
+                slots[static_cast<std::size_t>(letter - 'a')] = static_cast<int>(i);
+            }
+            lastFilled = current;
+        }
+    }
+    for (int letter = lastFilled + 1; letter <= 'z' + 1; ++letter) {
+        slots[static_cast<std::size_t>(letter - 'a')] = static_cast<int>(entries.size());
+    }
+}
+
+// Random lists of any entries, long and short, well-formed or not, with the ends of entries
+// falling everywhere relative to the end of the list.
+TEST(EntryTest, RebuildLetterIndexAgreesWithAnEntryByEntryReading) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> entries;
+        const int size = static_cast<int>(random() % (round % 4 == 0 ? 8 : 300));
+        for (int i = 0; i < size; ++i) {
+            if (random() % 50 == 0) {
+                entries.emplace_back(); // only a program can add an empty entry
+                continue;
+            }
+            int header = 0x80 | static_cast<int>(random() % 128);
+            if (random() % 3 == 0) {
+                header &= 0xF0; // a new first letter
+            }
+            const int lengths[] = {0, 1, 2, 3, 5, 7, 8, 9, 15, 16, 40, 70};
+            std::string entry(1, static_cast<char>(header));
+            for (int n = lengths[random() % 12]; n > 0; --n) {
+                const char odd[] = {'A', 'Z', '{', '`', '\x7f', '\xff', '\0', '\r'};
+                entry.push_back(random() % 12 == 0 ? odd[random() % 8]
+                                                   : static_cast<char>('a' + random() % 26));
+            }
+            entries.push_back(entry);
+        }
+        TDic dictionary("/nonexistent/");
+        for (const std::string& entry : entries) {
+            dictionary.WordList.Add(entry);
+        }
+        dictionary.RebuildLetterIndex();
+        std::vector<int> slots;
+        int maxWordLength = 0;
+        ReferenceIndex(entries, slots, maxWordLength);
+        ASSERT_EQ(
+            std::vector<int>(std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex)),
+            slots)
+            << "round " << round;
+        ASSERT_EQ(dictionary.MaxWordLength, maxWordLength) << "round " << round;
+        // The restart index stands only over words in ascending order, repeats allowed.
+        std::vector<std::string> words;
+        bool excluded = false, flag5 = false, flag4 = false, hasEmptyEntry = false;
+        for (const std::string& entry : entries) {
+            hasEmptyEntry = hasEmptyEntry || entry.empty();
+            if (!entry.empty()) {
+                words.push_back(
+                    DecodeEntry(words.empty() ? "" : words.back(), entry, excluded, flag5, flag4));
+            }
+        }
+        ASSERT_EQ(dictionary.HasRestartIndex(),
+                  !hasEmptyEntry && std::is_sorted(words.begin(), words.end()))
+            << "round " << round;
     }
 }
 
