@@ -7,6 +7,10 @@
 
 #include "FileSystem.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Every entry starts within 32-bit reach; past that the list refuses to grow.
@@ -16,11 +20,78 @@ bool IsBreak(char c) {
     return c == '\n' || c == '\r';
 }
 
-int BitCount(std::uint64_t mask) {
+constexpr std::size_t ChunkSize = 64;
+
+// Bits for the line feeds and the carriage returns among the 64 bytes at data, of which size are
+// readable.
+void FindBreaks(const char* data, std::size_t size, std::uint64_t& lineFeeds,
+                std::uint64_t& returns) {
+    char chunk[ChunkSize] = {};
+    if (size < ChunkSize) {
+        std::memcpy(chunk, data, size);
+        data = chunk;
+    }
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    lineFeeds = 0;
+    returns = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
+        lineFeeds |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                         _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed))))
+                     << (16 * part);
+        returns |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                       _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturn))))
+                   << (16 * part);
+    }
+#else
+    lineFeeds = 0;
+    returns = 0;
+    for (std::size_t i = 0; i < ChunkSize; ++i) {
+        lineFeeds |= static_cast<std::uint64_t>(data[i] == '\n') << i;
+        returns |= static_cast<std::uint64_t>(data[i] == '\r') << i;
+    }
+#endif
+}
+
+constexpr std::uint64_t EveryByte = 0x0101010101010101ULL;
+
+// For each byte of mask, the number of bits set in it and all lower bytes.
+std::uint64_t RunningBitCounts(std::uint64_t mask) {
     mask = mask - ((mask >> 1) & 0x5555555555555555ULL);
     mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
     mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((mask * 0x0101010101010101ULL) >> 56);
+    return mask * EveryByte;
+}
+
+// The position of the bit set n-th (from 0) in each byte value.
+struct TBitSelect {
+    std::uint8_t Position[256][8] = {};
+    constexpr TBitSelect() {
+        for (int value = 0; value < 256; ++value) {
+            int n = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                if ((value >> bit) & 1) {
+                    Position[value][n++] = static_cast<std::uint8_t>(bit);
+                }
+            }
+        }
+    }
+};
+constexpr TBitSelect BitSelect;
+
+// The position of the bit set n-th (from 0) in mask, whose running counts are counts.
+// REQUIRES: mask has more than n bits set.
+int SelectBit(std::uint64_t mask, std::uint64_t counts, int n) {
+    // The lowest byte whose running count exceeds n holds the bit; counts never pass 64, so
+    // each byte's test stays within the byte.
+    const std::uint64_t above =
+        ((counts | (0x80 * EveryByte)) - static_cast<std::uint64_t>(n + 1) * EveryByte) &
+        (0x80 * EveryByte);
+    const int byte = __builtin_ctzll(above) / 8;
+    const int before = static_cast<int>(((counts << 8) >> (8 * byte)) & 0xFF);
+    return 8 * byte + BitSelect.Position[(mask >> (8 * byte)) & 0xFF][n - before];
 }
 
 } // namespace
@@ -132,33 +203,25 @@ void TStringList::LoadFromOwnedBytes(std::string bytes) {
     // The usual file, LF lines without empty ones, is already the list: only its line feeds are
     // counted, and every sixteenth marks the start of a group. A CR or an empty line anywhere
     // sends the file to the general way below.
-    bool asLoaded = size == 0 || (data[0] != '\n' && std::memchr(data, '\r', size) == nullptr);
-    std::uint64_t previousLineFeed = 0; // the last byte of the chunk before was a line feed
-    constexpr std::size_t chunkSize = TReader::ChunkSize;
-    for (std::size_t chunk = 0; asLoaded && chunk < size; chunk += chunkSize) {
-        std::uint64_t mask = TReader::LineFeeds(data + chunk, size - chunk);
-        if ((mask & ((mask << 1) | previousLineFeed)) != 0) {
+    bool asLoaded = true;
+    std::uint64_t previousLineFeed = 1; // the byte before the chunk ended a line, or there is none
+    for (std::size_t chunk = 0; chunk < size; chunk += ChunkSize) {
+        std::uint64_t lineFeeds = 0, returns = 0;
+        FindBreaks(data + chunk, size - chunk, lineFeeds, returns);
+        if ((returns | (lineFeeds & ((lineFeeds << 1) | previousLineFeed))) != 0) {
             asLoaded = false;
             break;
         }
-        previousLineFeed = mask >> (chunkSize - 1);
-        const int inChunk = BitCount(mask);
-        const int toGroup = GroupSize - count % GroupSize;
-        if (inChunk >= toGroup) {
-            // A chunk of 64 bytes can hold the ends of several groups.
-            std::uint64_t ends = mask;
-            for (int skip = 1; skip < toGroup; ++skip) {
-                ends &= ends - 1;
-            }
-            for (int at = toGroup; at <= inChunk; at += GroupSize) {
-                const std::size_t next =
-                    chunk + static_cast<std::size_t>(__builtin_ctzll(ends)) + 1;
-                if (next < size) {
-                    loaded.GroupStarts.push_back(static_cast<std::uint32_t>(next));
-                }
-                for (int skip = 0; skip < GroupSize && ends != 0; ++skip) {
-                    ends &= ends - 1;
-                }
+        previousLineFeed = lineFeeds >> (ChunkSize - 1);
+        const std::uint64_t counts = RunningBitCounts(lineFeeds);
+        const int inChunk = static_cast<int>(counts >> 56);
+        // The line feed that ends the current group is the n-th of this chunk, and every
+        // sixteenth after it ends another.
+        for (int n = GroupSize - 1 - count % GroupSize; n < inChunk; n += GroupSize) {
+            const std::size_t next =
+                chunk + static_cast<std::size_t>(SelectBit(lineFeeds, counts, n)) + 1;
+            if (next < size) {
+                loaded.GroupStarts.push_back(static_cast<std::uint32_t>(next));
             }
         }
         count += inChunk;

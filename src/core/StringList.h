@@ -8,13 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 class TStringList {
 public:
@@ -59,62 +55,6 @@ public:
         cursor += static_cast<std::size_t>(end - start) + 1;
         return std::string_view(start, static_cast<std::size_t>(end - start));
     }
-
-    // Reads the whole list in order, finding the line feeds 64 bytes at a time: for long
-    // passes such as indexing, where a byte-by-byte search would cost more than the decoding.
-    class TReader {
-    public:
-        explicit TReader(const TStringList& list)
-            : Data(list.Buffer.data()), Size(list.Buffer.size()),
-              Mask(Size > 0 ? LineFeeds(Data, Size) : 0) {}
-        static constexpr std::size_t ChunkSize = 64;
-        // A bit for every line feed among the 64 bytes at data, of which size are readable.
-        static std::uint64_t LineFeeds(const char* data, std::size_t size) {
-            char chunk[ChunkSize] = {};
-            if (size < ChunkSize) {
-                std::memcpy(chunk, data, size);
-                data = chunk;
-            }
-#if defined(__SSE2__)
-            const __m128i lineFeed = _mm_set1_epi8('\n');
-            std::uint64_t mask = 0;
-            for (int part = 0; part < 4; ++part) {
-                const __m128i bytes =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
-                mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed))))
-                        << (16 * part);
-            }
-            return mask;
-#else
-            std::uint64_t mask = 0;
-            for (std::size_t i = 0; i < ChunkSize; ++i) {
-                mask |= static_cast<std::uint64_t>(data[i] == '\n') << i;
-            }
-            return mask;
-#endif
-        }
-
-        // The next entry. REQUIRES: fewer calls than list.Count().
-        std::string_view Next() {
-            while (Mask == 0) {
-                Chunk += ChunkSize;
-                Mask = LineFeeds(Data + Chunk, Size - Chunk);
-            }
-            const std::size_t end = Chunk + static_cast<std::size_t>(__builtin_ctzll(Mask));
-            Mask &= Mask - 1;
-            std::string_view entry(Data + Start, end - Start);
-            Start = end + 1;
-            return entry;
-        }
-
-    private:
-        const char* Data;
-        std::size_t Size;
-        std::size_t Start = 0;  // of the next entry
-        std::size_t Chunk = 0;  // offset of the 64 bytes that Mask describes
-        std::uint64_t Mask = 0; // line feeds at or after Start within the chunk
-    };
 
     // Replaces the list with the lines of the file: a line ends at CR LF, LF or CR alone, a break
     // after the last line adds no entry, and empty lines hold no entry and are skipped. Throws

@@ -83,6 +83,7 @@ TEST(LineReaderTest, TextLinesAndEntryLinesFollowTheirOwnRules) {
         {"a\r\nb", {"a", "b"}, {"a", "b"}},
         {"a\rb\n", {"ab"}, {"a", "b"}},
         {"a\n\nb", {"a", "", "b"}, {"a", "b"}},
+        {"\na\nb\n", {"", "a", "b"}, {"a", "b"}},
         {"a\x1A"
          "b\nc",
          {"a"},
@@ -124,7 +125,8 @@ TEST(LineReaderTest, EntryLinesMatchAPlainSplit) {
         for (int i = 0; i < length; ++i) {
             char c = alphabet[random() % (plainLines ? 4 : alphabet.size())];
             bytes += c;
-            if (plainLines && random() % 4 == 0) {
+            // Now and then one-byte lines, so that a 64-byte step ends two groups.
+            if (plainLines && random() % (round % 8 == 0 ? 1 : 4) == 0) {
                 bytes += '\n';
             }
         }
@@ -144,11 +146,9 @@ TEST(LineReaderTest, EntryLinesMatchAPlainSplit) {
         list.LoadFromBytes(bytes);
         ASSERT_EQ(EntriesOf(list), expected) << ::testing::PrintToString(bytes);
         std::size_t cursor = 0;
-        TStringList::TReader reader(list);
         for (int i = 0; i < list.Count(); ++i) {
             ASSERT_EQ(list.Get(i), expected[static_cast<std::size_t>(i)]);
             ASSERT_EQ(list.Next(cursor), expected[static_cast<std::size_t>(i)]);
-            ASSERT_EQ(reader.Next(), expected[static_cast<std::size_t>(i)]);
         }
     }
 }
