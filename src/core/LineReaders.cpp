@@ -2,15 +2,23 @@
 
 #include <algorithm>
 
-TTextLineReader::TTextLineReader(std::string bytes) : Text(std::move(bytes)) {
+std::string ReadableText(std::string bytes) {
     // Ctrl-Z ends the text. Every CR is either part of a CR LF break or a lone CR that is
     // dropped so the text around it joins, so after removing them all a line ends at LF.
-    std::size_t end = Text.find('\x1A');
+    std::size_t end = bytes.find('\x1A');
     if (end != std::string::npos) {
-        Text.resize(end);
+        bytes.resize(end);
     }
-    Text.erase(std::remove(Text.begin(), Text.end(), '\r'), Text.end());
+    std::size_t firstReturn = bytes.find('\r');
+    if (firstReturn != std::string::npos) {
+        bytes.erase(std::remove(bytes.begin() + static_cast<std::ptrdiff_t>(firstReturn),
+                                bytes.end(), '\r'),
+                    bytes.end());
+    }
+    return bytes;
 }
+
+TTextLineReader::TTextLineReader(std::string bytes) : Text(ReadableText(std::move(bytes))) {}
 
 bool TTextLineReader::ReadLine(std::string_view& line) {
     if (Position >= Text.size()) {

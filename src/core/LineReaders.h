@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// The text that the lines are read from: bytes cut at the first 0x1A, with every CR dropped, so
+// that a line ends at each LF.
+std::string ReadableText(std::string bytes);
+
 class TTextLineReader {
 public:
     // Takes the file's bytes; the reader owns them from here on.

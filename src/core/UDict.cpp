@@ -11,6 +11,10 @@
 #include "IniFile.h"
 #include "LineReaders.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned char BeforeA = 'a' - 1;
@@ -29,11 +33,6 @@ void LowerLetters(std::string& text) {
     for (char& c : text) {
         c = static_cast<char>(LowerLetter(static_cast<unsigned char>(c)));
     }
-}
-
-std::string Lowered(std::string text) {
-    LowerLetters(text);
-    return text;
 }
 
 int Slot(unsigned char letter) {
@@ -75,34 +74,103 @@ int ReadFirstByte(const std::string& fileName) {
     return head.empty() ? -1 : FirstByteValue(head);
 }
 
-// The words of a word-list text, in text order: every maximal run of a to z in a line after
-// A to Z are lowered. The views stay valid for the reader's lifetime.
-class TTextWordReader {
-public:
-    // Lowering the whole text at once is the same as lowering each line: the bytes that end a
-    // line or the text are not letters.
-    explicit TTextWordReader(std::string bytes) : Lines(Lowered(std::move(bytes))) {}
+constexpr std::size_t TextChunkSize = 64;
 
-    bool NextWord(std::string_view& word) {
-        for (;;) {
-            while (Position > 0 && Position <= static_cast<int>(Line.size())) {
-                ExtractNextWord(Line, Position, word);
-                if (!word.empty()) {
-                    return true;
-                }
+// Lowers A to Z among the 64 bytes at data, of which size are readable, and gives a bit for each
+// of them that is then a letter a to z.
+std::uint64_t LowerChunkAndFindLetters(char* data, std::size_t size) {
+    char padded[TextChunkSize] = {};
+    char* bytes = data;
+    if (size < TextChunkSize) {
+        std::memcpy(padded, data, size);
+        bytes = padded;
+    }
+    std::uint64_t letters = 0;
+#if defined(__SSE2__)
+    // A byte lies in the 26 values from first exactly when, moved so that first becomes -128,
+    // it is below -102 as a signed byte.
+    const __m128i toUpperA = _mm_set1_epi8(static_cast<char>(0x80 - 'A'));
+    const __m128i toLowerA = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+    const __m128i pastZ = _mm_set1_epi8(static_cast<char>(0x80 + 26));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (std::size_t part = 0; part < TextChunkSize; part += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + part));
+        const __m128i upper = _mm_cmplt_epi8(_mm_add_epi8(chunk, toUpperA), pastZ);
+        chunk = _mm_add_epi8(chunk, _mm_and_si128(upper, caseBit));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + part), chunk);
+        const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(chunk, toLowerA), pastZ);
+        letters |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(letter)))
+                   << part;
+    }
+#else
+    for (std::size_t i = 0; i < TextChunkSize; ++i) {
+        const auto c = LowerLetter(static_cast<unsigned char>(bytes[i]));
+        bytes[i] = static_cast<char>(c);
+        letters |= static_cast<std::uint64_t>(IsLetter(c)) << i;
+    }
+#endif
+    if (bytes == padded) {
+        std::memcpy(data, padded, size);
+    }
+    return letters;
+}
+
+// The words of a word-list text that its line rules have been applied to, in text order: every
+// maximal run of a to z after A to Z are lowered, as a view into text, which is lowered in place.
+// The lines need no splitting, as the line feed between them is not a letter. With
+// dropRecentRepeats a word equal to one of the last two taken is dropped, as a word list holds a
+// word and its forms side by side.
+void ExtractTextWords(std::string& text, std::vector<std::string_view>& words,
+                      bool dropRecentRepeats) {
+    char* const data = text.data();
+    const std::size_t size = text.size();
+    // One pass lowers the text and keeps the letters of every 64 bytes, which also count the
+    // words, so that the second pass stores them without growing the vector.
+    std::vector<std::uint64_t> letterMasks((size + TextChunkSize - 1) / TextChunkSize);
+    std::size_t wordCount = 0;
+    std::uint64_t carry = 0; // the byte before the chunk was a letter
+    for (std::size_t chunk = 0; chunk < letterMasks.size(); ++chunk) {
+        const std::size_t start = chunk * TextChunkSize;
+        const std::uint64_t letters = LowerChunkAndFindLetters(data + start, size - start);
+        letterMasks[chunk] = letters;
+        wordCount += static_cast<std::size_t>(std::popcount(letters & ~((letters << 1) | carry)));
+        carry = letters >> 63;
+    }
+    words.reserve(words.size() + wordCount);
+    std::string_view last, beforeLast;
+    bool inWord = false;
+    std::size_t wordStart = 0;
+    auto take = [&](std::size_t end) {
+        const std::string_view word(data + wordStart, end - wordStart);
+        if (dropRecentRepeats && (word == last || word == beforeLast)) {
+            return;
+        }
+        words.push_back(word);
+        beforeLast = last;
+        last = word;
+    };
+    carry = 0;
+    for (std::size_t chunk = 0; chunk < letterMasks.size(); ++chunk) {
+        const std::uint64_t letters = letterMasks[chunk];
+        // A bit where a word starts or the byte after it.
+        std::uint64_t edges = letters ^ ((letters << 1) | carry);
+        carry = letters >> 63;
+        while (edges != 0) {
+            const std::size_t at =
+                chunk * TextChunkSize + static_cast<std::size_t>(std::countr_zero(edges));
+            if (inWord) {
+                take(at);
+            } else {
+                wordStart = at;
             }
-            if (!Lines.ReadLine(Line)) {
-                return false;
-            }
-            Position = 1;
+            inWord = !inWord;
+            edges &= edges - 1;
         }
     }
-
-private:
-    TTextLineReader Lines;
-    std::string_view Line;
-    int Position = 0;
-};
+    if (inWord) {
+        take(size);
+    }
+}
 
 // The byte of word at depth, or -1 past its end, so that a shorter word sorts first.
 int ByteAt(std::string_view word, std::size_t depth) {
@@ -154,12 +222,9 @@ void SortWords(std::string_view* words, std::size_t count, std::size_t depth, in
 }
 
 void LoadWordListText(std::string bytes, TStringList& list) {
-    TTextWordReader reader(std::move(bytes));
+    std::string text = ReadableText(std::move(bytes));
     std::vector<std::string_view> words;
-    std::string_view word;
-    while (reader.NextWord(word)) {
-        words.push_back(word);
-    }
+    ExtractTextWords(text, words, true);
     SortWords(words.data(), words.size(), 0, 64);
     std::size_t letters = 0;
     for (std::string_view word : words) {
@@ -592,10 +657,11 @@ bool TDic::ExcludeWord(const std::string& word) {
 }
 
 int TDic::ExcludeWordsOf(const std::string& fileName) {
-    TTextWordReader reader(ReadFileBytes(fileName));
+    std::string text = ReadableText(ReadFileBytes(fileName));
+    std::vector<std::string_view> words;
+    ExtractTextWords(text, words, false);
     int excluded = 0;
-    std::string_view word;
-    while (reader.NextWord(word)) {
+    for (std::string_view word : words) {
         excluded += ExcludeWord(std::string(word)) ? 1 : 0;
     }
     return excluded;

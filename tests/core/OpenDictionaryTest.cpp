@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,6 +172,65 @@ TEST_F(OpenDictionaryTest, WordListTextIsExtractedSortedAndEncoded) {
     dictionary.OpenDictionary(WriteFile("text.txt", "Hello, World! don't\rstop 42\x1A"
                                                     "ignored words"));
     EXPECT_EQ(WordsOf(dictionary), (TWords{"don", "hello", "tstop", "world"}));
+}
+
+// Random texts of a few words, repeated near and far, in any case, between separators of every
+// kind and across the 64-byte steps of the fast search: the list holds each word once, and
+// excluding the text's words marks each of them once for every time it appears.
+TEST_F(OpenDictionaryTest, RandomTextsGiveEachWordOnceAndExcludeEveryOccurrence) {
+    std::mt19937 random(11);
+    const std::string separators = " \n\r\n,'{@`[\xe9\t0";
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> vocabulary;
+        for (int i = 0; i < 6; ++i) {
+            std::string word(1 + random() % (i == 0 ? 70 : 9), 'a');
+            for (char& c : word) {
+                c = static_cast<char>('a' + random() % 4);
+            }
+            vocabulary.push_back(word);
+        }
+        std::string text;
+        const int tokens = static_cast<int>(random() % 120);
+        for (int i = 0; i < tokens; ++i) {
+            std::string word = vocabulary[random() % vocabulary.size()];
+            for (char& c : word) {
+                if (random() % 3 == 0) {
+                    c = static_cast<char>(c - 'a' + 'A');
+                }
+            }
+            text += word;
+            text += separators[random() % separators.size()];
+            if (random() % 4 == 0) {
+                text += separators[random() % separators.size()];
+            }
+        }
+        if (random() % 8 == 0) {
+            text += "\x1A" + vocabulary[0] + "zzz"; // after Ctrl-Z: no words
+        }
+        // The model: cut at Ctrl-Z, drop CRs, lower, split at every byte other than a to z.
+        std::string plain = text.substr(0, text.find('\x1A'));
+        std::erase(plain, '\r');
+        std::set<std::string> expected;
+        int occurrences = 0;
+        std::string word;
+        for (char c : plain + " ") {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+            if (c >= 'a' && c <= 'z') {
+                word += c;
+            } else if (!word.empty()) {
+                expected.insert(word);
+                ++occurrences;
+                word.clear();
+            }
+        }
+        SCOPED_TRACE(::testing::PrintToString(text));
+        TDic dictionary(FolderWithSlash());
+        dictionary.OpenDictionary(WriteFile("random.txt", text));
+        ASSERT_EQ(WordsOf(dictionary), TWords(expected.begin(), expected.end()));
+        ASSERT_EQ(dictionary.ExcludeWordsOf(PathOf("random.txt")), occurrences);
+    }
 }
 
 TEST_F(OpenDictionaryTest, RepeatsOfLongWordsStandOnce) {
