@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "FileSystem.h"
@@ -309,99 +310,130 @@ void TDic::RebuildLetterIndex() {
     std::int32_t letterIndex[LetterIndexSlots];
     std::fill(std::begin(letterIndex), std::end(letterIndex), -1);
     const int count = WordList.Count();
+    const std::string_view lines = WordList.Lines();
     unsigned char lastFilled = BeforeA;
-    unsigned char current = 'a'; // the words before the first letter's start count as a's
-    std::string restartWords;
-    restartWords.reserve(static_cast<std::size_t>(count / TStringList::GroupSize + 1) * 12);
-    std::vector<std::uint32_t> restartStarts(1, 0);
-    restartStarts.reserve(static_cast<std::size_t>(count / TStringList::GroupSize) + 2);
-    bool ascending = true;
+    unsigned char current = 'a';
+    // The first entry with a word opens the a's whatever it holds; an empty entry, which only a
+    // program can add, holds no word and puts the list out of order.
+    const int leadingEmpty = static_cast<int>(std::min<std::size_t>(
+        std::min(lines.find_first_not_of('\n'), lines.size()), static_cast<std::size_t>(count)));
+    if (leadingEmpty < count) {
+        letterIndex[Slot('a')] = leadingEmpty;
+        lastFilled = 'a';
+    }
+    // Restart point k's word ends at restartStarts[k + 1] in restartWords, of which restartUsed
+    // bytes are written; the words are copied sixteen bytes at a time where they are no longer.
+    std::vector<std::uint32_t> restartStarts(
+        static_cast<std::size_t>(count / TStringList::GroupSize) + 2, 0);
+    std::string restartWords(static_cast<std::size_t>(count / TStringList::GroupSize + 2) * 12,
+                             '\0');
+    std::size_t restartUsed = 0;
+    bool ascending = leadingEmpty == 0;
     std::size_t maxWordLength = 0;
-    // The word may take eight bytes more than it holds, and its byte at any prefix count up to
+    // The word may take sixteen bytes more than it holds, and its byte at any prefix count up to
     // 15 is readable.
     std::string buffer(64, '\0');
     char* word = buffer.data();
     std::size_t wordLength = 0;
-    const std::string_view lines = WordList.Lines();
-    const char* at = lines.data();
-    // An entry that starts before this has sixteen bytes to read from its start.
-    const char* const quickEnd = lines.size() > 16 ? lines.data() + lines.size() - 16 : at;
-    for (int i = 0; i < count; ++i) {
-        const auto header = static_cast<unsigned char>(*at);
+    const char* at = lines.data() + leadingEmpty;
+    const char* const linesEnd = lines.data() + lines.size();
+    // An entry that starts before this has seventeen bytes to read from its start.
+    const char* const quickEnd = lines.size() > 16 ? linesEnd - 16 : lines.data();
+    // Entry i, at `at`, of letterCount letters: its word is decoded over the previous one, whose
+    // bytes from the prefix on store puts in place.
+    auto decode = [&](int i, std::size_t letterCount, auto store) __attribute__((always_inline)) {
         const char* const letters = at + 1;
-        // Most entries hold fewer than eight letters: one eight-byte read finds the line feed
-        // among them without a branch per byte, and the same eight bytes are the decoded letters.
-        std::uint64_t own = 0;
-        std::uint64_t lineFeeds = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            if (at < quickEnd) {
-                std::memcpy(&own, letters, sizeof own);
-                const std::uint64_t x = own ^ 0x0A0A0A0A0A0A0A0AULL;
-                lineFeeds = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
-            }
-        }
-        if (header == '\n') [[unlikely]] {
-            ascending = false; // an empty entry holds no word
-            ++at;
-            continue;
-        }
-        std::size_t letterCount = 0;
-        if (lineFeeds != 0) [[likely]] {
-            letterCount = static_cast<std::size_t>(std::countr_zero(lineFeeds)) / 8;
-        } else {
-            letterCount = static_cast<std::size_t>(
-                static_cast<const char*>(
-                    std::memchr(letters, '\n', lines.data() + lines.size() - letters)) -
-                letters);
-        }
-        const std::size_t prefixCount = header & EntryPrefixMask;
+        const std::size_t prefixCount = static_cast<unsigned char>(*at) & EntryPrefixMask;
         maxWordLength = std::max(maxWordLength, letterCount + prefixCount);
-        const bool startsLetter =
-            prefixCount == 0 && letterCount > 0 && IsLetter(static_cast<unsigned char>(letters[0]));
-        if (startsLetter | (lastFilled == BeforeA)) [[unlikely]] {
-            if (startsLetter) {
+        if (prefixCount == 0) [[unlikely]] {
+            if (letterCount > 0 && IsLetter(static_cast<unsigned char>(letters[0]))) {
                 current = static_cast<unsigned char>(letters[0]);
+                for (int letter = lastFilled + 1; letter <= current; ++letter) {
+                    letterIndex[Slot(static_cast<unsigned char>(letter))] = i;
+                }
+                lastFilled = current;
             }
-            for (int letter = lastFilled + 1; letter <= current; ++letter) {
-                letterIndex[Slot(static_cast<unsigned char>(letter))] = i;
-            }
-            lastFilled = current;
         }
         // The word is below the previous one exactly when its own letters are below the
         // previous word's letters after the prefix. In a well-formed list the first own letter
         // already tells: it follows the prefix where the two words part, and only a longer word
         // goes on after its whole predecessor. The first letter is a line feed when there is none.
         const std::size_t kept = std::min(prefixCount, wordLength);
-        const bool parts = kept < wordLength;
         const auto ownFirst = static_cast<unsigned char>(letters[0]);
         const auto oldFirst = static_cast<unsigned char>(word[kept]);
-        ascending &= !(parts & ((letterCount == 0) | (ownFirst < oldFirst)));
-        if (ascending & parts & (letterCount != 0) & (ownFirst == oldFirst)) [[unlikely]] {
-            const std::size_t tail = wordLength - kept;
-            const std::size_t shorter = std::min(letterCount, tail);
-            std::size_t same = 0;
-            while (same < shorter && letters[same] == word[kept + same]) {
-                ++same;
+        if ((kept < wordLength) & ((ownFirst <= oldFirst) | (letterCount == 0))) [[unlikely]] {
+            if (letterCount == 0 || ownFirst < oldFirst) {
+                ascending = false;
+            } else if (ascending) {
+                const std::size_t tail = wordLength - kept;
+                const std::size_t shorter = std::min(letterCount, tail);
+                std::size_t same = 0;
+                while (same < shorter && letters[same] == word[kept + same]) {
+                    ++same;
+                }
+                ascending = same < shorter ? static_cast<unsigned char>(letters[same]) >
+                                                 static_cast<unsigned char>(word[kept + same])
+                                           : letterCount >= tail;
             }
-            ascending = same < shorter ? static_cast<unsigned char>(letters[same]) >
-                                             static_cast<unsigned char>(word[kept + same])
-                                       : letterCount >= tail;
         }
-        if (lineFeeds != 0) [[likely]] {
-            std::memcpy(word + kept, &own, sizeof own);
-        } else {
-            if (kept + letterCount + 8 > buffer.size()) {
-                buffer.resize(2 * (kept + letterCount) + 8);
-                word = buffer.data();
-            }
-            std::memcpy(word + kept, letters, letterCount);
-        }
+        store(kept, letters, letterCount);
         wordLength = kept + letterCount;
-        if ((i % TStringList::GroupSize == 0) & ascending) [[unlikely]] {
-            restartWords.append(word, wordLength);
-            restartStarts.push_back(static_cast<std::uint32_t>(restartWords.size()));
+        if (i % TStringList::GroupSize == 0) [[unlikely]] {
+            if (restartUsed + wordLength + 16 > restartWords.size()) {
+                restartWords.resize(2 * (restartUsed + wordLength + 16));
+            }
+            std::memcpy(restartWords.data() + restartUsed, word,
+                        wordLength <= 16 ? 16 : wordLength);
+            restartUsed += wordLength;
+            // Past 32 bits the index is not used, so a cut value is never read.
+            restartStarts[static_cast<std::size_t>(i / TStringList::GroupSize) + 1] =
+                static_cast<std::uint32_t>(restartUsed);
         }
         at = letters + letterCount + 1;
+    };
+    // Any entry: its line feed is searched for, and its letters copied as many as they are.
+    auto decodeAny = [&](int i) __attribute__((always_inline)) {
+        const char* const letters = at + 1;
+        if (*at == '\n') {
+            at = letters; // an empty entry: no word, and the list is out of order
+            ascending = false;
+            return;
+        }
+        const auto letterCount = static_cast<std::size_t>(
+            static_cast<const char*>(
+                std::memchr(letters, '\n', static_cast<std::size_t>(linesEnd - letters))) -
+            letters);
+        decode(i, letterCount, [&](std::size_t kept, const char* from, std::size_t length) {
+            if (kept + length + 16 > buffer.size()) {
+                buffer.resize(2 * (kept + length) + 16);
+                word = buffer.data();
+            }
+            std::memcpy(word + kept, from, length);
+        });
+    };
+    int i = leadingEmpty;
+#if defined(__SSE2__)
+    // Where the list goes on far enough, an entry's first sixteen bytes show its line feed, and
+    // the same bytes after the header are the decoded letters, stored at once. Entries of
+    // fifteen letters or more, and empty ones, take the general way.
+    for (; at < quickEnd; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const unsigned lineFeeds =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+        // 0 for an empty entry, 16 for a long one.
+        const unsigned end = static_cast<unsigned>(std::countr_zero(lineFeeds | 0x10000U));
+        if (end - 1 >= 15) [[unlikely]] {
+            decodeAny(i);
+            continue;
+        }
+        const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        decode(i, end - 1, [&](std::size_t kept, const char*, std::size_t) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(word + kept), own);
+        });
+    }
+#endif
+    for (; i < count; ++i) {
+        decodeAny(i);
     }
     for (int letter = lastFilled + 1; letter <= EndSlotLetter; ++letter) {
         letterIndex[Slot(static_cast<unsigned char>(letter))] = count;
@@ -409,9 +441,9 @@ void TDic::RebuildLetterIndex() {
     std::copy(std::begin(letterIndex), std::end(letterIndex), std::begin(LetterIndex));
     MaxWordLength = static_cast<std::int32_t>(
         std::min<std::size_t>(maxWordLength, std::numeric_limits<std::int32_t>::max()));
-    RestartIndexUsable =
-        ascending && restartWords.size() <= std::numeric_limits<std::uint32_t>::max();
+    RestartIndexUsable = ascending && restartUsed <= std::numeric_limits<std::uint32_t>::max();
     if (RestartIndexUsable) {
+        restartWords.resize(restartUsed);
         restartWords.shrink_to_fit();
         RestartWords.swap(restartWords);
         RestartStarts.swap(restartStarts);
