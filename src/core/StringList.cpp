@@ -22,36 +22,33 @@ bool IsBreak(char c) {
 
 constexpr std::size_t ChunkSize = 64;
 
-// Bits for the line feeds and the carriage returns among the 64 bytes at data, of which size are
-// readable.
-void FindBreaks(const char* data, std::size_t size, std::uint64_t& lineFeeds,
-                std::uint64_t& returns) {
-    char chunk[ChunkSize] = {};
-    if (size < ChunkSize) {
-        std::memcpy(chunk, data, size);
-        data = chunk;
-    }
+// Bits for the line feeds among the 64 bytes at data; returns is set when a carriage return is
+// among them.
+std::uint64_t FindBreaks(const char* data, bool& returns) {
 #if defined(__SSE2__)
     const __m128i lineFeed = _mm_set1_epi8('\n');
     const __m128i carriageReturn = _mm_set1_epi8('\r');
-    lineFeeds = 0;
-    returns = 0;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
-        lineFeeds |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                         _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed))))
-                     << (16 * part);
-        returns |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                       _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturn))))
-                   << (16 * part);
-    }
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16));
+    const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 32));
+    const __m128i b3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 48));
+    auto bits = [](__m128i matches) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(matches)));
+    };
+    const __m128i anyReturn = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(b0, carriageReturn), _mm_cmpeq_epi8(b1, carriageReturn)),
+        _mm_or_si128(_mm_cmpeq_epi8(b2, carriageReturn), _mm_cmpeq_epi8(b3, carriageReturn)));
+    returns = _mm_movemask_epi8(anyReturn) != 0;
+    return bits(_mm_cmpeq_epi8(b0, lineFeed)) | bits(_mm_cmpeq_epi8(b1, lineFeed)) << 16 |
+           bits(_mm_cmpeq_epi8(b2, lineFeed)) << 32 | bits(_mm_cmpeq_epi8(b3, lineFeed)) << 48;
 #else
-    lineFeeds = 0;
-    returns = 0;
+    std::uint64_t lineFeeds = 0;
+    returns = false;
     for (std::size_t i = 0; i < ChunkSize; ++i) {
         lineFeeds |= static_cast<std::uint64_t>(data[i] == '\n') << i;
-        returns |= static_cast<std::uint64_t>(data[i] == '\r') << i;
+        returns = returns || data[i] == '\r';
     }
+    return lineFeeds;
 #endif
 }
 
@@ -205,10 +202,16 @@ void TStringList::LoadFromOwnedBytes(std::string bytes) {
     // sends the file to the general way below.
     bool asLoaded = true;
     std::uint64_t previousLineFeed = 1; // the byte before the chunk ended a line, or there is none
+    char padded[ChunkSize] = {};        // the last bytes, padded with bytes that are no break
     for (std::size_t chunk = 0; chunk < size; chunk += ChunkSize) {
-        std::uint64_t lineFeeds = 0, returns = 0;
-        FindBreaks(data + chunk, size - chunk, lineFeeds, returns);
-        if ((returns | (lineFeeds & ((lineFeeds << 1) | previousLineFeed))) != 0) {
+        const char* bytes = data + chunk;
+        if (size - chunk < ChunkSize) [[unlikely]] {
+            std::memcpy(padded, bytes, size - chunk);
+            bytes = padded;
+        }
+        bool returns = false;
+        const std::uint64_t lineFeeds = FindBreaks(bytes, returns);
+        if (returns || (lineFeeds & ((lineFeeds << 1) | previousLineFeed)) != 0) {
             asLoaded = false;
             break;
         }
