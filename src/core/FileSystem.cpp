@@ -119,21 +119,6 @@ std::string ReadFileBytes(const std::string& fileName) {
     return bytes;
 }
 
-std::string ReadFileHead(const std::string& fileName, std::size_t count) {
-    struct stat info {};
-    TFileDescriptor file(OpenForReading(fileName, info));
-    std::string bytes(count, '\0');
-    ssize_t got = -1;
-    do {
-        got = ::read(file.Get(), bytes.data(), count);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        throw EInOutError("Cannot read " + fileName + ": " + Reason());
-    }
-    bytes.resize(static_cast<std::size_t>(got));
-    return bytes;
-}
-
 std::string ResolveLinks(const std::string& fileName) {
     std::filesystem::path path = fileName;
     for (int hop = 0; hop < 40; ++hop) {

@@ -16,10 +16,6 @@ std::string ProgramFolder();
 // no regular file (a folder, a FIFO or a device put in its place is never read).
 std::string ReadFileBytes(const std::string& fileName);
 
-// At most count bytes from the start of a file. Throws EInOutError naming the file when it
-// cannot be read or is no regular file.
-std::string ReadFileHead(const std::string& fileName, std::size_t count);
-
 // The file that a write to fileName replaces: fileName itself, or the end of its chain of
 // symbolic links, which may not exist yet. Empty when the chain cannot be followed.
 std::string ResolveLinks(const std::string& fileName);

@@ -62,11 +62,12 @@ public:
     void LoadFromFile(const std::string& fileName);
     // Replaces the list with the lines of bytes, by the same rules as LoadFromFile.
     void LoadFromBytes(std::string_view bytes);
+    // The same with bytes that the list takes over, so that they need no copy.
+    void LoadFromOwnedBytes(std::string bytes);
 
 private:
     // Adds the entry made of head followed by rest.
     void Append(std::string_view head, std::string_view rest);
-    void LoadFromOwnedBytes(std::string bytes);
 
     std::string Buffer;
     std::vector<std::uint32_t> GroupStarts; // the start of entries 0, GroupSize, 2 * GroupSize...

@@ -69,12 +69,6 @@ bool IsCompressedDictionaryStart(int firstByte) {
     return firstByte >= EntryAlwaysSet && (firstByte & EntryPrefixMask) == 0;
 }
 
-// -1 for an empty file.
-int ReadFirstByte(const std::string& fileName) {
-    std::string head = ReadFileHead(fileName, 1);
-    return head.empty() ? -1 : FirstByteValue(head);
-}
-
 constexpr std::size_t TextChunkSize = 64;
 
 // Lowers A to Z among the 64 bytes at data, of which size are readable, and gives a bit for each
@@ -644,15 +638,15 @@ void TDic::OpenDictionary(const std::string& name) {
         UserInterface().ShowMessage("Dictionary file " + fileName + " not found");
         return;
     }
-    bool compressed = IsCompressedDictionaryStart(ReadFirstByte(fileName));
     TBusyCursor busy;
     // Loaded into a list of its own and swapped in only when complete, so a failed read leaves
-    // the word list empty.
+    // the word list empty. The file is read once, and its first byte tells its form.
+    std::string bytes = ReadFileBytes(fileName);
     TStringList loaded;
-    if (compressed) {
-        loaded.LoadFromFile(fileName);
+    if (!bytes.empty() && IsCompressedDictionaryStart(FirstByteValue(bytes))) {
+        loaded.LoadFromOwnedBytes(std::move(bytes));
     } else {
-        LoadWordListText(ReadFileBytes(fileName), loaded);
+        LoadWordListText(std::move(bytes), loaded);
     }
     WordList.Swap(loaded);
     RebuildLetterIndex();
