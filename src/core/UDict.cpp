@@ -410,7 +410,7 @@ void TDic::RebuildLetterIndex() {
     // Where the list goes on far enough, an entry's first sixteen bytes show its line feed, and
     // the same bytes after the header are the decoded letters, stored at once. Entries of
     // fifteen letters or more, and empty ones, take the general way.
-    for (; at < quickEnd; ++i) {
+    while (at < quickEnd) { // each step moves `at` past the entry it decodes
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const unsigned lineFeeds =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
@@ -418,12 +418,13 @@ void TDic::RebuildLetterIndex() {
         const unsigned end = static_cast<unsigned>(std::countr_zero(lineFeeds | 0x10000U));
         if (end - 1 >= 15) [[unlikely]] {
             decodeAny(i);
-            continue;
+        } else {
+            const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+            decode(i, end - 1, [&](std::size_t kept, const char*, std::size_t) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(word + kept), own);
+            });
         }
-        const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-        decode(i, end - 1, [&](std::size_t kept, const char*, std::size_t) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(word + kept), own);
-        });
+        ++i;
     }
 #endif
     for (; i < count; ++i) {
