@@ -318,7 +318,8 @@ void TDic::RebuildLetterIndex() {
     // Restart point k's word ends at restartStarts[k + 1] in restartWords, of which restartUsed
     // bytes are written; the words are copied sixteen bytes at a time where they are no longer.
     std::vector<std::uint32_t> restartStarts(
-        static_cast<std::size_t>(count / TStringList::GroupSize) + 2, 0);
+        static_cast<std::size_t>((count + TStringList::GroupSize - 1) / TStringList::GroupSize) + 1,
+        0);
     std::string restartWords(static_cast<std::size_t>(count / TStringList::GroupSize + 2) * 12,
                              '\0');
     std::size_t restartUsed = 0;
