@@ -20,7 +20,13 @@ trap 'rm -rf "$work"' EXIT
 
 echo "== Google Benchmark (queries, requests, loads, memory) on $words"
 WENDRAKE_BENCH_WORDS=$words "$build/bench/wendrake-bench" --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^-|Benchmark'
+  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^-|Benchmark' |
+  tee "$work/bench.txt"
+# Both loads are timed in milliseconds.
+median_of() { awk -v name="$1_median" '$1 == name { print $2 }' "$work/bench.txt"; }
+echo "in process: compressed load $(median_of LoadCompressed) ms, text load $(median_of LoadText)" \
+  "ms, ratio $(awk -v a="$(median_of LoadCompressed)" -v b="$(median_of LoadText)" \
+    'BEGIN { printf "%.3f", a / b }')"
 
 # The median wall time in milliseconds of a command, over runs.
 median_ms() {
