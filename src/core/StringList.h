@@ -6,8 +6,10 @@
 // entries. An entry never holds a line feed.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,18 @@ public:
     std::string_view Next(std::size_t& cursor) const {
         const char* start = Buffer.data() + cursor;
         const char* end = start;
+        // Entries are short: where eight bytes can be read, one read finds a line feed among
+        // them without a branch per byte.
+        if constexpr (std::endian::native == std::endian::little) {
+            if (Buffer.size() - cursor >= 8) {
+                std::uint64_t bytes = 0;
+                std::memcpy(&bytes, start, sizeof bytes);
+                const std::uint64_t x = bytes ^ 0x0A0A0A0A0A0A0A0AULL;
+                const std::uint64_t lineFeeds =
+                    (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+                end += lineFeeds != 0 ? std::countr_zero(lineFeeds) / 8 : 8;
+            }
+        }
         while (*end != '\n') {
             ++end;
         }

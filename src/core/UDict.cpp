@@ -520,6 +520,14 @@ void TDic::BeginScan(unsigned char first, std::uint8_t minLength, unsigned char 
 }
 
 bool TDic::NextWord(std::string& word, bool& excluded, bool& flag5, bool& flag4) {
+    if (!NextScanWord(excluded, flag5, flag4)) {
+        return false;
+    }
+    word = ScanWord;
+    return true;
+}
+
+bool TDic::NextScanWord(bool& excluded, bool& flag5, bool& flag4) {
     for (;;) {
         ScanPreviousWord.swap(ScanWord);
         ScanWord.clear();
@@ -549,7 +557,6 @@ bool TDic::NextWord(std::string& word, bool& excluded, bool& flag5, bool& flag4)
             return false;
         }
         if (ScanWord.size() >= ScanMinLength && ScanWord.size() <= ScanMaxLength) {
-            word = ScanWord;
             return true;
         }
     }
@@ -576,15 +583,14 @@ bool TDic::ContainsWord(std::string word, bool& excluded, bool& flag5, bool& fla
     BeginScan(static_cast<unsigned char>(word[0]), length, static_cast<unsigned char>(word[0]),
               length);
     SkipToRestartBelow(word, excluded, flag5, flag4);
-    std::string found;
-    bool anyReturned = false;
-    while (NextWord(found, excluded, flag5, flag4)) {
-        anyReturned = true;
-        if (!(found < word)) {
+    // The scan stops at the first word not below the one looked for.
+    bool result = false;
+    while (NextScanWord(excluded, flag5, flag4)) {
+        if (!(ScanWord < word)) {
+            result = ScanWord == word;
             break;
         }
     }
-    bool result = anyReturned && found == word;
     RestoreScanBounds();
     return result;
 }
@@ -597,7 +603,6 @@ bool TDic::HasPrefix(std::string prefix, std::int32_t minLength, std::uint8_t ma
     }
     BeginScan(static_cast<unsigned char>(prefix[0]), static_cast<std::uint8_t>(minLength),
               static_cast<unsigned char>(prefix[0]), maxLength);
-    std::string word;
     bool excluded = false, flag5 = false, flag4 = false;
     // With an empty length window no word is returned and the scan runs to the end of its
     // letter's words: every entry up to the last restart point that still begins with the letter
@@ -605,8 +610,8 @@ bool TDic::HasPrefix(std::string prefix, std::int32_t minLength, std::uint8_t ma
     const char pastLetter = static_cast<char>(ScanLastLetter + 1);
     SkipToRestartBelow(ScanMinLength > ScanMaxLength ? std::string_view(&pastLetter, 1) : prefix,
                        excluded, flag5, flag4);
-    while (NextWord(word, excluded, flag5, flag4)) {
-        std::string_view leadingPart = std::string_view(word).substr(0, prefix.size());
+    while (NextScanWord(excluded, flag5, flag4)) {
+        std::string_view leadingPart = std::string_view(ScanWord).substr(0, prefix.size());
         if (leadingPart < prefix || excluded) {
             continue;
         }

@@ -128,6 +128,8 @@ public:
     void SaveToFile(const std::string& fileName) const;
 
 private:
+    // NextWord without handing out a copy: the word is ScanWord.
+    bool NextScanWord(bool& excluded, bool& flag5, bool& flag4);
     // IsLetterWord for a word whose capitals are already lowered, without a copy: the queries
     // lower their argument once themselves.
     bool IsLoweredLetterWord(std::string_view word) const;
