@@ -40,6 +40,17 @@ int Slot(unsigned char letter) {
     return letter - 'a';
 }
 
+// The eight bytes at data as one number, the first byte highest, so that numbers compare as
+// the bytes do.
+std::uint64_t BigEndianHead(const char* data) {
+    std::uint64_t head = 0;
+    std::memcpy(&head, data, sizeof head);
+    if constexpr (std::endian::native == std::endian::little) {
+        head = __builtin_bswap64(head);
+    }
+    return head;
+}
+
 // The prefix count of word after previousWord: their common leading bytes, at most 15.
 std::size_t SharedPrefix(std::string_view previousWord, std::string_view word) {
     std::size_t shorter = std::min({word.size(), previousWord.size(), std::size_t{MaxPrefixCount}});
@@ -439,7 +450,9 @@ void TDic::RebuildLetterIndex() {
         std::min<std::size_t>(maxWordLength, std::numeric_limits<std::int32_t>::max()));
     RestartIndexUsable = ascending && restartUsed <= std::numeric_limits<std::uint32_t>::max();
     if (RestartIndexUsable) {
+        // Eight bytes past the last word, so that every word has eight to read.
         restartWords.resize(restartUsed);
+        restartWords.append(8, '\0');
         restartWords.shrink_to_fit();
         RestartWords.swap(restartWords);
         RestartStarts.swap(restartStarts);
@@ -469,12 +482,26 @@ void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag
                     RestartStarts[static_cast<std::size_t>(k) + 1] -
                         RestartStarts[static_cast<std::size_t>(k)]);
     };
+    // Most probes are told by the first eight bytes, compared as one number: every restart
+    // word has eight bytes to read from its start, and the query's are taken once.
+    char queryBytes[8] = {};
+    std::memcpy(queryBytes, query.data(), std::min<std::size_t>(query.size(), 8));
+    const std::uint64_t queryHead = BigEndianHead(queryBytes);
+    auto below = [&](std::string_view word) {
+        const std::size_t shorter = std::min({word.size(), query.size(), std::size_t{8}});
+        const std::uint64_t mask = shorter == 0 ? 0 : ~std::uint64_t{0} << (64 - 8 * shorter);
+        const std::uint64_t wordHead = BigEndianHead(word.data()) & mask;
+        if (wordHead != (queryHead & mask)) {
+            return wordHead < (queryHead & mask);
+        }
+        return shorter == 8 ? word.substr(8) < query.substr(8) : word.size() < query.size();
+    };
     // The first restart point in [low, high) whose word is not below query.
     std::int32_t first = low;
     std::int32_t length = high - low;
     while (length > 0) {
         std::int32_t half = length / 2;
-        if (restartWord(first + half) < query) {
+        if (below(restartWord(first + half))) {
             first += half + 1;
             length -= half + 1;
         } else {
