@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -308,56 +313,47 @@ TDic::TDic(std::string exeFolder) : ExeFolder(std::move(exeFolder)) {
     }
 }
 
-void TDic::RebuildLetterIndex() {
-    // One pass decodes every word over the previous one, for the restart index, the order check
-    // it needs and the letter index. Everything the loop changes is local: a store through a byte
-    // pointer could alias any member, and the loop would reload them all after each entry.
-    std::int32_t letterIndex[LetterIndexSlots];
-    std::fill(std::begin(letterIndex), std::end(letterIndex), -1);
-    const int count = WordList.Count();
-    const std::string_view lines = WordList.Lines();
-    unsigned char lastFilled = BeforeA;
-    unsigned char current = 'a';
-    // The first entry with a word opens the a's whatever it holds; an empty entry, which only a
-    // program can add, holds no word and puts the list out of order.
-    const int leadingEmpty = static_cast<int>(std::min<std::size_t>(
-        std::min(lines.find_first_not_of('\n'), lines.size()), static_cast<std::size_t>(count)));
-    if (leadingEmpty < count) {
-        letterIndex[Slot('a')] = leadingEmpty;
-        lastFilled = 'a';
-    }
-    // Restart point k's word ends at restartStarts[k + 1] in restartWords, of which restartUsed
-    // bytes are written; the words are copied sixteen bytes at a time where they are no longer.
-    std::vector<std::uint32_t> restartStarts(
-        static_cast<std::size_t>((count + TStringList::GroupSize - 1) / TStringList::GroupSize) + 1,
-        0);
-    std::string restartWords(static_cast<std::size_t>(count / TStringList::GroupSize + 2) * 12,
-                             '\0');
-    std::size_t restartUsed = 0;
-    bool ascending = leadingEmpty == 0;
-    std::size_t maxWordLength = 0;
-    // The word may take sixteen bytes more than it holds, and its byte at any prefix count up to
-    // 15 is readable.
-    std::string buffer(64, '\0');
+namespace {
+
+// Indexing in two halves: below this many entries one pass is quicker than starting a thread.
+constexpr int SplitIndexingFrom = 1 << 16;
+
+// What indexing learns from a run of entries whose first entry decodes without the ones before
+// it: the start of the list, or an entry of prefix count 0. The decoding state is kept, so that
+// a run can be read in several steps.
+struct TIndexRun {
+    std::string RestartWords;               // the run's restart words, one after another
+    std::vector<std::uint32_t> RestartEnds; // where each ends in RestartWords
+    std::vector<std::pair<int, unsigned char>> LetterStarts; // entries that start a letter
+    std::size_t MaxWordLength = 0;
+    bool Ascending = true;
+    std::string Word = std::string(64, '\0'); // the last word, with room for sixteen bytes more
+    std::size_t WordLength = 0;
+};
+
+// Decodes entries from at, which is entry i, up to end, into run; linesEnd ends the list.
+// Everything the loop changes is local: a store through a byte pointer could alias anything in
+// memory, and the loop would reload it after each entry.
+void IndexEntries(const char* at, const char* const end, const char* const linesEnd, int i,
+                  TIndexRun& run) {
+    std::string restartWords = std::move(run.RestartWords);
+    std::size_t restartUsed = restartWords.size();
+    restartWords.resize(restartUsed + static_cast<std::size_t>(end - at) / 8 + 64);
+    std::vector<std::uint32_t>& restartEnds = run.RestartEnds;
+    bool ascending = run.Ascending;
+    std::size_t maxWordLength = run.MaxWordLength;
+    std::string& buffer = run.Word;
     char* word = buffer.data();
-    std::size_t wordLength = 0;
-    const char* at = lines.data() + leadingEmpty;
-    const char* const linesEnd = lines.data() + lines.size();
-    // An entry that starts before this has seventeen bytes to read from its start.
-    const char* const quickEnd = lines.size() > 16 ? linesEnd - 16 : lines.data();
+    std::size_t wordLength = run.WordLength;
     // Entry i, at `at`, of letterCount letters: its word is decoded over the previous one, whose
     // bytes from the prefix on store puts in place.
-    auto decode = [&](int i, std::size_t letterCount, auto store) __attribute__((always_inline)) {
+    auto decode = [&](std::size_t letterCount, auto store) __attribute__((always_inline)) {
         const char* const letters = at + 1;
         const std::size_t prefixCount = static_cast<unsigned char>(*at) & EntryPrefixMask;
         maxWordLength = std::max(maxWordLength, letterCount + prefixCount);
         if (prefixCount == 0) [[unlikely]] {
             if (letterCount > 0 && IsLetter(static_cast<unsigned char>(letters[0]))) {
-                current = static_cast<unsigned char>(letters[0]);
-                for (int letter = lastFilled + 1; letter <= current; ++letter) {
-                    letterIndex[Slot(static_cast<unsigned char>(letter))] = i;
-                }
-                lastFilled = current;
+                run.LetterStarts.emplace_back(i, static_cast<unsigned char>(letters[0]));
             }
         }
         // The word is below the previous one exactly when its own letters are below the
@@ -385,6 +381,7 @@ void TDic::RebuildLetterIndex() {
         store(kept, letters, letterCount);
         wordLength = kept + letterCount;
         if (i % TStringList::GroupSize == 0) [[unlikely]] {
+            // The words are copied sixteen bytes at a time where they are no longer.
             if (restartUsed + wordLength + 16 > restartWords.size()) {
                 restartWords.resize(2 * (restartUsed + wordLength + 16));
             }
@@ -392,13 +389,12 @@ void TDic::RebuildLetterIndex() {
                         wordLength <= 16 ? 16 : wordLength);
             restartUsed += wordLength;
             // Past 32 bits the index is not used, so a cut value is never read.
-            restartStarts[static_cast<std::size_t>(i / TStringList::GroupSize) + 1] =
-                static_cast<std::uint32_t>(restartUsed);
+            restartEnds.push_back(static_cast<std::uint32_t>(restartUsed));
         }
         at = letters + letterCount + 1;
     };
     // Any entry: its line feed is searched for, and its letters copied as many as they are.
-    auto decodeAny = [&](int i) __attribute__((always_inline)) {
+    auto decodeAny = [&]() __attribute__((always_inline)) {
         const char* const letters = at + 1;
         if (*at == '\n') {
             at = letters; // an empty entry: no word, and the list is out of order
@@ -409,7 +405,7 @@ void TDic::RebuildLetterIndex() {
             static_cast<const char*>(
                 std::memchr(letters, '\n', static_cast<std::size_t>(linesEnd - letters))) -
             letters);
-        decode(i, letterCount, [&](std::size_t kept, const char* from, std::size_t length) {
+        decode(letterCount, [&](std::size_t kept, const char* from, std::size_t length) {
             if (kept + length + 16 > buffer.size()) {
                 buffer.resize(2 * (kept + length) + 16);
                 word = buffer.data();
@@ -417,43 +413,158 @@ void TDic::RebuildLetterIndex() {
             std::memcpy(word + kept, from, length);
         });
     };
-    int i = leadingEmpty;
 #if defined(__SSE2__)
     // Where the list goes on far enough, an entry's first sixteen bytes show its line feed, and
     // the same bytes after the header are the decoded letters, stored at once. Entries of
     // fifteen letters or more, and empty ones, take the general way.
+    const char* const quickEnd =
+        std::min(end, linesEnd - std::min<std::ptrdiff_t>(linesEnd - at, 16));
     while (at < quickEnd) { // each step moves `at` past the entry it decodes
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const unsigned lineFeeds =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
         // 0 for an empty entry, 16 for a long one.
-        const unsigned end = static_cast<unsigned>(std::countr_zero(lineFeeds | 0x10000U));
-        if (end - 1 >= 15) [[unlikely]] {
-            decodeAny(i);
+        const unsigned lineEnd = static_cast<unsigned>(std::countr_zero(lineFeeds | 0x10000U));
+        if (lineEnd - 1 >= 15) [[unlikely]] {
+            decodeAny();
         } else {
             const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-            decode(i, end - 1, [&](std::size_t kept, const char*, std::size_t) {
+            decode(lineEnd - 1, [&](std::size_t kept, const char*, std::size_t) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(word + kept), own);
             });
         }
         ++i;
     }
 #endif
-    for (; i < count; ++i) {
-        decodeAny(i);
+    while (at < end) {
+        decodeAny();
+        ++i;
+    }
+    restartWords.resize(restartUsed);
+    run.RestartWords = std::move(restartWords);
+    run.Ascending = ascending;
+    run.MaxWordLength = maxWordLength;
+    run.WordLength = wordLength;
+}
+
+} // namespace
+
+void TDic::RebuildLetterIndex() {
+    // One pass decodes every word over the previous one, for the restart index, the order check
+    // it needs and the letter index. A large list is read in two runs at once, split at an entry
+    // of prefix count 0 (in a well-formed list the start of a letter), whose word needs no entry
+    // before it: one run is read here, the other by a second thread.
+    const int count = WordList.Count();
+    const std::string_view lines = WordList.Lines();
+    const char* const linesEnd = lines.data() + lines.size();
+    // The first entry with a word opens the a's whatever it holds; an empty entry, which only a
+    // program can add, holds no word and puts the list out of order.
+    const int leadingEmpty = static_cast<int>(std::min<std::size_t>(
+        std::min(lines.find_first_not_of('\n'), lines.size()), static_cast<std::size_t>(count)));
+    TIndexRun first, second;
+    first.Ascending = leadingEmpty == 0;
+    first.RestartEnds.reserve(
+        static_cast<std::size_t>((count + TStringList::GroupSize - 1) / TStringList::GroupSize));
+    const char* const start = lines.data() + leadingEmpty;
+    // The second run starts at the first entry of prefix count 0 from the middle on, which the
+    // second thread finds itself; the first run reads up to the middle meanwhile.
+    const int middle = count / 2 / TStringList::GroupSize * TStringList::GroupSize;
+    const char* const middleAt =
+        middle < count ? lines.data() + WordList.StartOf(middle) : linesEnd;
+    std::thread helper;
+    std::promise<std::pair<int, const char*>> splitFound;
+    std::future<std::pair<int, const char*>> splitReady = splitFound.get_future();
+    std::exception_ptr helperFailure;
+    if (count >= SplitIndexingFrom && middle > leadingEmpty &&
+        std::thread::hardware_concurrency() >= 2) {
+        try {
+            helper = std::thread([&, middleAt] {
+                int index = middle;
+                const char* at = middleAt;
+                while (index < count && (*at == '\n' || (*at & EntryPrefixMask) != 0)) {
+                    at = static_cast<const char*>(
+                             std::memchr(at, '\n', static_cast<std::size_t>(linesEnd - at))) +
+                         1;
+                    ++index;
+                }
+                splitFound.set_value({index, at});
+                try {
+                    second.RestartEnds.reserve(
+                        static_cast<std::size_t>(count - index) / TStringList::GroupSize + 1);
+                    IndexEntries(at, linesEnd, linesEnd, index, second);
+                } catch (...) {
+                    helperFailure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the whole list is read here.
+        }
+    }
+    int splitIndex = count;
+    const char* split = linesEnd;
+    if (helper.joinable()) {
+        struct TJoin {
+            std::thread& Thread;
+            ~TJoin() { Thread.join(); }
+        } join{helper};
+        IndexEntries(start, middleAt, linesEnd, leadingEmpty, first);
+        std::tie(splitIndex, split) = splitReady.get();
+        IndexEntries(middleAt, split, linesEnd, middle, first);
+    } else {
+        IndexEntries(start, linesEnd, linesEnd, leadingEmpty, first);
+    }
+    if (helperFailure) {
+        std::rethrow_exception(helperFailure);
+    }
+    // The runs meet in order where the second run's first word, which is its entry's letters,
+    // is not below the first run's last word.
+    bool ascending = first.Ascending && second.Ascending;
+    if (splitIndex < count && first.WordLength > 0) {
+        const std::string_view firstOfSecond = WordList.Get(splitIndex).substr(1);
+        ascending = ascending &&
+                    !(firstOfSecond < std::string_view(first.Word).substr(0, first.WordLength));
+    }
+
+    std::int32_t letterIndex[LetterIndexSlots];
+    std::fill(std::begin(letterIndex), std::end(letterIndex), -1);
+    unsigned char lastFilled = BeforeA;
+    if (leadingEmpty < count) {
+        letterIndex[Slot('a')] = leadingEmpty;
+        lastFilled = 'a';
+    }
+    for (const TIndexRun* run : {&first, &second}) {
+        for (const auto& [index, letter] : run->LetterStarts) {
+            for (int slot = lastFilled + 1; slot <= letter; ++slot) {
+                letterIndex[Slot(static_cast<unsigned char>(slot))] = index;
+            }
+            lastFilled = letter;
+        }
     }
     for (int letter = lastFilled + 1; letter <= EndSlotLetter; ++letter) {
         letterIndex[Slot(static_cast<unsigned char>(letter))] = count;
     }
     std::copy(std::begin(letterIndex), std::end(letterIndex), std::begin(LetterIndex));
     MaxWordLength = static_cast<std::int32_t>(
-        std::min<std::size_t>(maxWordLength, std::numeric_limits<std::int32_t>::max()));
-    RestartIndexUsable = ascending && restartUsed <= std::numeric_limits<std::uint32_t>::max();
+        std::min<std::size_t>(std::max(first.MaxWordLength, second.MaxWordLength),
+                              std::numeric_limits<std::int32_t>::max()));
+
+    const std::size_t restartBytes = first.RestartWords.size() + second.RestartWords.size();
+    RestartIndexUsable = ascending && restartBytes <= std::numeric_limits<std::uint32_t>::max();
     if (RestartIndexUsable) {
-        // Eight bytes past the last word, so that every word has eight to read.
-        restartWords.resize(restartUsed);
-        restartWords.append(8, '\0');
-        restartWords.shrink_to_fit();
+        // Restart point k's word ends at RestartStarts[k + 1], and eight bytes follow the last
+        // word, so that every word has eight to read.
+        std::vector<std::uint32_t> restartStarts;
+        restartStarts.reserve(first.RestartEnds.size() + second.RestartEnds.size() + 1);
+        restartStarts.push_back(0);
+        restartStarts.insert(restartStarts.end(), first.RestartEnds.begin(),
+                             first.RestartEnds.end());
+        const auto shift = static_cast<std::uint32_t>(first.RestartWords.size());
+        for (std::uint32_t end : second.RestartEnds) {
+            restartStarts.push_back(end + shift);
+        }
+        std::string restartWords;
+        restartWords.reserve(restartBytes + 8);
+        restartWords.append(first.RestartWords).append(second.RestartWords).append(8, '\0');
         RestartWords.swap(restartWords);
         RestartStarts.swap(restartStarts);
     } else {

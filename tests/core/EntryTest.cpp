@@ -249,6 +249,77 @@ TEST(EntryTest, RebuildLetterIndexAgreesWithAnEntryByEntryReading) {
     }
 }
 
+// A list this large is indexed in two runs, split at the first entry of prefix count 0 from the
+// middle on. Each list is built so that the order breaks, if at all, in one place: within the
+// first run, within the second, or exactly where they meet.
+TEST(EntryTest, LargeListsIndexInTwoRunsAsInOne) {
+    std::mt19937 random(13);
+    auto words = [&random](char from, char to, int count) {
+        std::vector<std::string> list;
+        for (int i = 0; i < count; ++i) {
+            std::string word(1, static_cast<char>(from + random() % (to - from + 1)));
+            for (int n = 1 + static_cast<int>(random() % 12); n > 0; --n) {
+                word.push_back(static_cast<char>('a' + random() % 26));
+            }
+            list.push_back(word);
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    struct TLargeCase {
+        const char* Name;
+        std::vector<std::string> Words;
+        bool Ascending;
+    };
+    std::vector<std::string> sorted = words('a', 'z', 120000);
+    // Two different neighbours swapped: short words repeat often in a list this long.
+    auto swapNear = [](std::vector<std::string> list, std::size_t at) {
+        while (list[at] == list[at + 1]) {
+            ++at;
+        }
+        std::swap(list[at], list[at + 1]);
+        return list;
+    };
+    std::vector<std::string> swappedEarly = swapNear(sorted, 1000);
+    std::vector<std::string> swappedLate = swapNear(sorted, 110000);
+    // The second half holds the earlier letters: each run is in order, the two are not.
+    std::vector<std::string> halvesSwapped = words('m', 'z', 60000);
+    for (const std::string& word : words('a', 'l', 60000)) {
+        halvesSwapped.push_back(word);
+    }
+    const std::vector<TLargeCase> cases = {
+        {"sorted", sorted, true},
+        {"two words swapped in the first run", swappedEarly, false},
+        {"two words swapped in the second run", swappedLate, false},
+        {"runs out of order where they meet", halvesSwapped, false},
+    };
+    for (const TLargeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDic dictionary("/nonexistent/");
+        std::vector<std::string> entries;
+        std::string previous;
+        for (const std::string& word : c.Words) {
+            entries.push_back(EncodeEntry(previous, word, false, false, false));
+            dictionary.WordList.Add(entries.back());
+            previous = word;
+        }
+        dictionary.RebuildLetterIndex();
+        std::vector<int> slots;
+        int maxWordLength = 0;
+        ReferenceIndex(entries, slots, maxWordLength);
+        EXPECT_EQ(
+            std::vector<int>(std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex)),
+            slots);
+        EXPECT_EQ(dictionary.MaxWordLength, maxWordLength);
+        ASSERT_EQ(dictionary.HasRestartIndex(), c.Ascending);
+        // Every word is found from its restart point, on both sides of the split.
+        for (std::size_t i = 0; c.Ascending && i < c.Words.size(); i += 97) {
+            bool excluded, flag5, flag4;
+            ASSERT_TRUE(dictionary.ContainsWord(c.Words[i], excluded, flag5, flag4)) << c.Words[i];
+        }
+    }
+}
+
 TEST(EntryTest, NewDictionaryStartsEmptyAndStale) {
     TDic dictionary("/nonexistent/");
     EXPECT_EQ(dictionary.WordList.Count(), 0);
