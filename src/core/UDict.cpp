@@ -332,8 +332,8 @@ struct TIndexRun {
 };
 
 // Decodes entries from at, which is entry i, up to end, into run; linesEnd ends the list.
-// Everything the loop changes is local: a store through a byte pointer could alias anything in
-// memory, and the loop would reload it after each entry.
+// What the loop changes for every entry is local: a store through a byte pointer could alias
+// anything in memory, and the loop would reload it after each entry.
 void IndexEntries(const char* at, const char* const end, const char* const linesEnd, int i,
                   TIndexRun& run) {
     std::string restartWords = std::move(run.RestartWords);
