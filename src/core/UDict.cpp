@@ -318,6 +318,12 @@ namespace {
 // Indexing in two halves: below this many entries one pass is quicker than starting a thread.
 constexpr int SplitIndexingFrom = 1 << 16;
 
+// The processors this program may run on, asked once: the answer is read from the system.
+unsigned Processors() {
+    static const unsigned processors = std::thread::hardware_concurrency();
+    return processors;
+}
+
 // What indexing learns from a run of entries whose first entry decodes without the ones before
 // it: the start of the list, or an entry of prefix count 0. The decoding state is kept, so that
 // a run can be read in several steps.
@@ -475,18 +481,20 @@ void TDic::RebuildLetterIndex() {
     std::promise<std::pair<int, const char*>> splitFound;
     std::future<std::pair<int, const char*>> splitReady = splitFound.get_future();
     std::exception_ptr helperFailure;
-    if (count >= SplitIndexingFrom && middle > leadingEmpty &&
-        std::thread::hardware_concurrency() >= 2) {
+    if (count >= SplitIndexingFrom && middle > leadingEmpty && Processors() >= 2) {
         try {
-            helper = std::thread([&, middleAt] {
+            helper = std::thread([&] {
                 int index = middle;
-                const char* at = middleAt;
-                while (index < count && (*at == '\n' || (*at & EntryPrefixMask) != 0)) {
-                    at = static_cast<const char*>(
-                             std::memchr(at, '\n', static_cast<std::size_t>(linesEnd - at))) +
-                         1;
-                    ++index;
+                std::size_t cursor = WordList.StartOf(middle);
+                for (; index < count; ++index) {
+                    std::size_t next = cursor;
+                    const std::string_view entry = WordList.Next(next);
+                    if (!entry.empty() && (FirstByteValue(entry) & EntryPrefixMask) == 0) {
+                        break;
+                    }
+                    cursor = next;
                 }
+                const char* const at = lines.data() + cursor;
                 splitFound.set_value({index, at});
                 try {
                     second.RestartEnds.reserve(
