@@ -5,8 +5,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "FileSystem.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -131,22 +129,6 @@ void TStringList::Clear() {
     ++FGeneration;
 }
 
-void TStringList::Sort() {
-    std::vector<std::string_view> entries;
-    entries.reserve(static_cast<std::size_t>(EntryCount));
-    std::size_t cursor = 0;
-    for (int i = 0; i < EntryCount; ++i) {
-        entries.push_back(Next(cursor));
-    }
-    std::sort(entries.begin(), entries.end());
-    TStringList sorted;
-    sorted.Reserve(Buffer.size(), entries.size());
-    for (std::string_view entry : entries) {
-        sorted.Add(entry);
-    }
-    Swap(sorted);
-}
-
 void TStringList::SetFirstByte(int index, unsigned char value) {
     Buffer[StartOf(index)] = static_cast<char>(value);
 }
@@ -171,11 +153,6 @@ std::size_t TStringList::StartOf(int index) const {
         Next(cursor);
     }
     return cursor;
-}
-
-void TStringList::LoadFromFile(const std::string& fileName) {
-    Clear();
-    LoadFromOwnedBytes(ReadFileBytes(fileName));
 }
 
 void TStringList::LoadFromBytes(std::string_view bytes) {

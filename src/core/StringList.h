@@ -31,8 +31,6 @@ public:
     }
     int Count() const { return EntryCount; }
     void Clear();
-    // Ascending ordinal byte order.
-    void Sort();
     // REQUIRES: 0 <= index < Count(), Get(index) is not empty and value is not a line feed.
     void SetFirstByte(int index, unsigned char value);
     void Swap(TStringList& other) noexcept;
@@ -70,11 +68,8 @@ public:
         return std::string_view(start, static_cast<std::size_t>(end - start));
     }
 
-    // Replaces the list with the lines of the file: a line ends at CR LF, LF or CR alone, a break
-    // after the last line adds no entry, and empty lines hold no entry and are skipped. Throws
-    // EInOutError when the file cannot be read; the list is then left empty.
-    void LoadFromFile(const std::string& fileName);
-    // Replaces the list with the lines of bytes, by the same rules as LoadFromFile.
+    // Replaces the list with the lines of bytes: a line ends at CR LF, LF or CR alone, a break
+    // after the last line adds no entry, and empty lines hold no entry and are skipped.
     void LoadFromBytes(std::string_view bytes);
     // The same with bytes that the list takes over, so that they need no copy.
     void LoadFromOwnedBytes(std::string bytes);
