@@ -195,6 +195,25 @@ void ReferenceIndex(const std::vector<std::string>& entries, std::vector<int>& s
     }
 }
 
+// Whether the dictionary's letter index and longest word are those of the entry-by-entry reading.
+::testing::AssertionResult IndexAsRead(const TDic& dictionary,
+                                       const std::vector<std::string>& entries) {
+    std::vector<int> slots;
+    int maxWordLength = 0;
+    ReferenceIndex(entries, slots, maxWordLength);
+    const std::vector<int> index(std::begin(dictionary.LetterIndex),
+                                 std::end(dictionary.LetterIndex));
+    if (index != slots) {
+        return ::testing::AssertionFailure() << "letter index " << ::testing::PrintToString(index)
+                                             << ", read " << ::testing::PrintToString(slots);
+    }
+    if (dictionary.MaxWordLength != maxWordLength) {
+        return ::testing::AssertionFailure()
+               << "longest word " << dictionary.MaxWordLength << ", read " << maxWordLength;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Random lists of any entries, long and short, well-formed or not, with the ends of entries
 // falling everywhere relative to the end of the list.
 TEST(EntryTest, RebuildLetterIndexAgreesWithAnEntryByEntryReading) {
@@ -225,14 +244,7 @@ TEST(EntryTest, RebuildLetterIndexAgreesWithAnEntryByEntryReading) {
             dictionary.WordList.Add(entry);
         }
         dictionary.RebuildLetterIndex();
-        std::vector<int> slots;
-        int maxWordLength = 0;
-        ReferenceIndex(entries, slots, maxWordLength);
-        ASSERT_EQ(
-            std::vector<int>(std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex)),
-            slots)
-            << "round " << round;
-        ASSERT_EQ(dictionary.MaxWordLength, maxWordLength) << "round " << round;
+        ASSERT_TRUE(IndexAsRead(dictionary, entries)) << "round " << round;
         // The restart index stands only over words in ascending order, repeats allowed.
         std::vector<std::string> words;
         bool excluded = false, flag5 = false, flag4 = false, hasEmptyEntry = false;
@@ -304,13 +316,7 @@ TEST(EntryTest, LargeListsIndexInTwoRunsAsInOne) {
             previous = word;
         }
         dictionary.RebuildLetterIndex();
-        std::vector<int> slots;
-        int maxWordLength = 0;
-        ReferenceIndex(entries, slots, maxWordLength);
-        EXPECT_EQ(
-            std::vector<int>(std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex)),
-            slots);
-        EXPECT_EQ(dictionary.MaxWordLength, maxWordLength);
+        EXPECT_TRUE(IndexAsRead(dictionary, entries));
         ASSERT_EQ(dictionary.HasRestartIndex(), c.Ascending);
         // Every word is found from its restart point, on both sides of the split.
         for (std::size_t i = 0; c.Ascending && i < c.Words.size(); i += 97) {

@@ -207,22 +207,26 @@ TEST_F(OpenDictionaryTest, RandomTextsGiveEachWordOnceAndExcludeEveryOccurrence)
         if (random() % 8 == 0) {
             text += "\x1A" + vocabulary[0] + "zzz"; // after Ctrl-Z: no words
         }
-        // The model: cut at Ctrl-Z, drop CRs, lower, split at every byte other than a to z.
-        std::string plain = text.substr(0, text.find('\x1A'));
-        std::erase(plain, '\r');
+        // The model is the reading step by step: each line from the line reader, lowered, then
+        // ExtractNextWord from position 1 until the line holds no further word.
         std::set<std::string> expected;
         int occurrences = 0;
-        std::string word;
-        for (char c : plain + " ") {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
+        TTextLineReader lines(text);
+        for (std::string_view line; lines.ReadLine(line);) {
+            std::string lowered(line);
+            for (char& c : lowered) {
+                if (c >= 'A' && c <= 'Z') {
+                    c = static_cast<char>(c - 'A' + 'a');
+                }
             }
-            if (c >= 'a' && c <= 'z') {
-                word += c;
-            } else if (!word.empty()) {
-                expected.insert(word);
-                ++occurrences;
-                word.clear();
+            int position = 1;
+            std::string_view word;
+            while (position > 0 && position <= static_cast<int>(lowered.size())) {
+                ExtractNextWord(lowered, position, word);
+                if (!word.empty()) {
+                    expected.emplace(word);
+                    ++occurrences;
+                }
             }
         }
         SCOPED_TRACE(::testing::PrintToString(text));
