@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "FileSystem.h"
 #include "InOutError.h"
 #include "IniFile.h"
@@ -32,7 +33,7 @@ bool IsLetter(unsigned char c) {
 }
 
 unsigned char LowerLetter(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+    return static_cast<unsigned char>(LowerAscii(static_cast<char>(c)));
 }
 
 void LowerLetters(std::string& text) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "AsciiCase.h"
 #include "UDict.h"
 
 const std::array<std::string_view, 9> KeypadLetters = {
@@ -15,14 +16,6 @@ constexpr char Separator = '1';
 
 bool IsKeypadDigit(char c) {
     return c >= '1' && c <= '9';
-}
-
-char Lower(char c) {
-    return static_cast<char>(c - 'A' + 'a');
-}
-
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Line counts are products of up to five list lengths and can exceed every integer type, so
@@ -50,7 +43,7 @@ void SearchSegment(TDic& dictionary, std::string_view segment, int position,
     std::string candidate = prefix;
     candidate.push_back(' ');
     for (char letter : letters) {
-        candidate.back() = Lower(letter);
+        candidate.back() = LowerAscii(letter);
         if (!dictionary.HasPrefix(candidate, static_cast<std::int32_t>(candidate.size()),
                                   segmentLength)) {
             continue;
@@ -102,7 +95,7 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
         for (int i = 0; i < list.Count(); ++i) {
             std::string_view word = list.Next(cursor);
             std::string& capital = words.emplace_back(word.size(), ' ');
-            std::transform(word.begin(), word.end(), capital.begin(), Upper);
+            std::transform(word.begin(), word.end(), capital.begin(), UpperAscii);
         }
     }
 }
