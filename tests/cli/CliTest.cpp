@@ -150,11 +150,20 @@ TEST_F(CliTest, ExcludedWordsSurviveSaveAndReload) {
     EXPECT_EQ(good.Out.find("DOG"), std::string::npos);
     EXPECT_NE(good.Out.find(" GONE FOG\n"), std::string::npos);
 
-    // Saving the saved file again gives the same bytes; a plain save gives the bundled ones.
+    // Saving the saved file again gives the same bytes; a plain save of the bundled list gives
+    // the bundled entries without their flags (the build adds commonness tiers and exclusions).
     EXPECT_EQ(Run({"--dictionary", saved, "--save", PathOf("Again.Dic")}).Status, 0);
-    EXPECT_EQ(ReadAll(PathOf("Again.Dic")), ReadAll(saved));
+    EXPECT_TRUE(ReadAll(PathOf("Again.Dic")) == ReadAll(saved));
     EXPECT_EQ(Run({"--dictionary", WENDRAKE_WORD_LIST, "--save", PathOf("Text.Dic")}).Status, 0);
-    EXPECT_EQ(ReadAll(PathOf("Text.Dic")), ReadAll(Dictionary));
+    std::string bundled = ReadAll(Dictionary);
+    ASSERT_FALSE(bundled.empty());
+    bundled[0] = static_cast<char>(bundled[0] & 0x8F);
+    for (std::size_t i = 1; i < bundled.size(); ++i) {
+        if (bundled[i - 1] == '\n') {
+            bundled[i] = static_cast<char>(bundled[i] & 0x8F);
+        }
+    }
+    EXPECT_TRUE(ReadAll(PathOf("Text.Dic")) == bundled);
 
     // Save and requests in one run.
     EXPECT_EQ(Run({"--dictionary", Dictionary, "--save", PathOf("Both.Dic"), "43556"}).Out,

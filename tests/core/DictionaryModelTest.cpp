@@ -49,10 +49,11 @@ public:
 class DictionaryModelTest : public TDictionaryTest {};
 
 TEST_F(DictionaryModelTest, BundledWordListLoadsAndAnswersLikeTheModel) {
+    // Each line holds a word, a tab and the word's commonness level, which separates words.
     std::ifstream file(WENDRAKE_WORD_LIST);
     std::set<std::string> expected;
     for (std::string line; std::getline(file, line);) {
-        expected.insert(line);
+        expected.insert(line.substr(0, line.find('\t')));
     }
     ASSERT_GT(expected.size(), 50000u);
 

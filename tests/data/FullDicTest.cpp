@@ -1,0 +1,193 @@
+// The bundled data: the committed word list still reads as a plain word list, Full.Dic holds its
+// words with each word's commonness tier and the block list excluded, and make-full-dic encodes
+// a small list exactly and refuses a damaged one without touching its output.
+#include <gtest/gtest.h>
+
+#include "CliSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "UDict.h"
+#include "WordFinder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TEntry {
+    std::string Word;
+    bool Excluded = false;
+    int Tier = 0;
+    bool operator==(const TEntry&) const = default;
+};
+
+// Every entry of the dictionary in list order, decoded.
+std::vector<TEntry> EntriesOf(const TDic& dictionary) {
+    std::vector<TEntry> entries;
+    std::string word;
+    for (int i = 0; i < dictionary.WordList.Count(); ++i) {
+        bool excluded, flag5, flag4;
+        word = DecodeEntry(word, dictionary.WordList.Get(i), excluded, flag5, flag4);
+        entries.push_back({word, excluded, (flag5 ? 2 : 0) + (flag4 ? 1 : 0)});
+    }
+    return entries;
+}
+
+std::vector<std::string> WordsOf(const std::vector<TEntry>& entries) {
+    std::vector<std::string> words;
+    for (const TEntry& entry : entries) {
+        words.push_back(entry.Word);
+    }
+    return words;
+}
+
+class TLines : public TLineSink {
+public:
+    std::vector<std::string> Lines;
+    void Clear() override { Lines.clear(); }
+    void Append(std::string_view line) override { Lines.emplace_back(line); }
+};
+
+class FullDicTest : public TCliFixture {
+protected:
+    TResult MakeFullDic(const std::vector<std::string>& arguments) const {
+        return RunCommand("", WENDRAKE_MAKE_FULL_DIC, arguments, "", "");
+    }
+    // The folder a TDic looks in for Dic.ini, which holds none.
+    std::string FolderWithSlash() const { return PathOf(""); }
+};
+
+TEST_F(FullDicTest, BundledDictionaryHoldsTheListsWordsTiersAndExclusions) {
+    // The committed list: "word<TAB>level" lines, the level being SCOWL's size.
+    const std::map<std::string, int> tierOfLevel = {{"10", 0}, {"20", 1}, {"35", 2}, {"50", 3}};
+    std::map<std::string, int> listed;
+    std::ifstream list(WENDRAKE_WORD_LIST);
+    for (std::string line; std::getline(list, line);) {
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        ASSERT_TRUE(tierOfLevel.contains(line.substr(tab + 1))) << line;
+        listed[line.substr(0, tab)] = tierOfLevel.at(line.substr(tab + 1));
+    }
+    std::set<std::string> blocked;
+    std::ifstream blockList(WENDRAKE_BLOCK_LIST);
+    for (std::string word; std::getline(blockList, word);) {
+        blocked.insert(word);
+    }
+
+    // Opened as a plain word list, the levels separate words and give none of their own.
+    TDic text(FolderWithSlash());
+    text.OpenDictionary(WENDRAKE_WORD_LIST);
+    std::vector<std::string> expectedWords;
+    std::vector<TEntry> expected;
+    for (const auto& [word, tier] : listed) {
+        expectedWords.push_back(word);
+        expected.push_back({word, blocked.contains(word), tier});
+    }
+    ASSERT_EQ(WordsOf(EntriesOf(text)), expectedWords);
+
+    TDic bundled(FolderWithSlash());
+    bundled.OpenDictionary(WENDRAKE_FULL_DIC);
+    const std::vector<TEntry> entries = EntriesOf(bundled);
+    ASSERT_EQ(WordsOf(entries), expectedWords);
+    EXPECT_TRUE(entries == expected);
+
+    struct TCase {
+        std::string Word;
+        bool Excluded;
+        int Tier;
+    };
+    for (const TCase& c : std::vector<TCase>{{"the", false, 0},
+                                             {"hello", false, 0},
+                                             {"flowers", false, 1},
+                                             {"aardvark", false, 1},
+                                             {"zebra", false, 2},
+                                             {"aardvarks", false, 3},
+                                             {"bastard", true, 1},
+                                             {"whore", true, 2},
+                                             {"whorehouse", false, 3}}) {
+        SCOPED_TRACE(c.Word);
+        bool excluded = !c.Excluded, flag5, flag4;
+        ASSERT_TRUE(bundled.ContainsWord(c.Word, excluded, flag5, flag4));
+        EXPECT_EQ(excluded, c.Excluded);
+        EXPECT_EQ((flag5 ? 2 : 0) + (flag4 ? 1 : 0), c.Tier);
+        const auto length = static_cast<std::uint8_t>(c.Word.size());
+        EXPECT_EQ(bundled.HasPrefix(c.Word, length, length), !c.Excluded);
+    }
+
+    // Requests never show an excluded word: 94673 spells WHORE and WHOSE, 2278273 only BASTARD.
+    TLines lines;
+    RunRequest(text, "94673", lines);
+    EXPECT_EQ(lines.Lines, (std::vector<std::string>{" WHORE", " WHOSE"}));
+    RunRequest(bundled, "94673", lines);
+    EXPECT_EQ(lines.Lines, std::vector<std::string>{" WHOSE"});
+    RunRequest(bundled, "2278273", lines);
+    EXPECT_EQ(lines.Lines, std::vector<std::string>{""});
+}
+
+TEST_F(FullDicTest, ToolEncodesTiersAndExclusions) {
+    // Out of order, a CR LF line, a word listed twice (the commoner level wins), and a block
+    // list read as any word-list text, capitals and words missing from the list included.
+    WriteFile("list.txt", "dog\t35\ncat\t50\r\nbat\t50\ncat\t10\nemu\t20");
+    WriteFile("block.txt", "Dog, yak\n");
+    TResult result = MakeFullDic({PathOf("list.txt"), PathOf("block.txt"), PathOf("Out.Dic")});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out + result.Err, "");
+    EXPECT_EQ(ReadAll(PathOf("Out.Dic")), "\xB0"
+                                          "bat\n"
+                                          "\x80"
+                                          "cat\n"
+                                          "\xE0"
+                                          "dog\n"
+                                          "\x90"
+                                          "emu\n");
+}
+
+TEST_F(FullDicTest, ToolRefusesADamagedListAndLeavesItsOutputAlone) {
+    struct TCase {
+        std::string List;
+        std::string Error; // after the list's name
+    };
+    const std::string format =
+        ": expected a lower-case word, a tab and a SCOWL level (10, 20, 35 or 50)";
+    for (const TCase& c : std::vector<TCase>{{"cat\t10\ndog\n", ":2" + format},
+                                             {"cat\t40\n", ":1" + format},
+                                             {"cat\t\n", ":1" + format},
+                                             {"Cat\t10\n", ":1" + format},
+                                             {"cat dog\t10\n", ":1" + format},
+                                             {"cat\t10\n\ndog\t10\n", ":2" + format},
+                                             {"\t10\n", ":1" + format}}) {
+        SCOPED_TRACE(c.List);
+        const std::string list = WriteFile("list.txt", c.List);
+        const std::string output = WriteFile("Out.Dic", "precious");
+        TResult result = MakeFullDic({list, WriteFile("block.txt", ""), output});
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Err, "make-full-dic: " + list + c.Error + "\n");
+        EXPECT_EQ(ReadAll(output), "precious");
+    }
+
+    const std::string list = WriteFile("list.txt", "cat\t10\n");
+    for (const auto& [arguments, error] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{PathOf("none.txt"), list, PathOf("Out.Dic")},
+              "make-full-dic: File " + PathOf("none.txt") + " not found\n"},
+             {{list, PathOf("none.txt"), PathOf("Out.Dic")},
+              "make-full-dic: File " + PathOf("none.txt") + " not found\n"},
+             {{list, list}, "usage: make-full-dic LIST BLOCKLIST OUTPUT\n"}}) {
+        WriteFile("Out.Dic", "precious");
+        TResult result = MakeFullDic(arguments);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Err, error);
+        EXPECT_EQ(ReadAll(PathOf("Out.Dic")), "precious");
+    }
+    fs::create_directory(PathOf("folder"));
+    TResult intoFolder = MakeFullDic({list, list, PathOf("folder")});
+    EXPECT_EQ(intoFolder.Status, 1);
+    EXPECT_NE(intoFolder.Err.find(PathOf("folder")), std::string::npos) << intoFolder.Err;
+}
+
+} // namespace
