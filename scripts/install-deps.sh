@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libjpeg62-turbo-dev fonts-liberation2
   clang libclang-rt-dev
+  libphonenumber-dev
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,599 @@
+#include "PhoneWords.h"
+
+#include <phonenumbers/logger.h>
+#include <phonenumbers/phonenumber.pb.h>
+#include <phonenumbers/phonenumberutil.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "AsciiCase.h"
+#include "FileSystem.h"
+#include "LineReaders.h"
+#include "UDict.h"
+#include "UserInterface.h"
+
+namespace {
+
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
+
+// libphonenumber's one instance, made on first use so that a run that reads no phone number
+// never pays for its metadata, and muted: its failures come back to us as results.
+const PhoneNumberUtil& PhoneUtil() {
+    static const PhoneNumberUtil* const util = [] {
+        PhoneNumberUtil* instance = PhoneNumberUtil::GetInstance();
+        instance->SetLogger(new i18n::phonenumbers::NullLogger());
+        return instance;
+    }();
+    return *util;
+}
+
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '-' || c == '.' || c == '/' || c == '(' || c == ')';
+}
+
+std::string UpperRegion(std::string_view region) {
+    std::string upper(region);
+    for (char& c : upper) {
+        c = UpperAscii(c);
+    }
+    return upper;
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// The whole UTF-8 character at text[at], or the single byte when it starts none.
+std::string_view CharacterAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    size = std::min(size, text.size() - at);
+    for (std::size_t k = 1; k < size; ++k) {
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) {
+            size = 1;
+            break;
+        }
+    }
+    return text.substr(at, size);
+}
+
+// Reads the characters of text; on success number holds Plus and Groups, and Error is None.
+void ScanNumber(std::string_view text, TPhoneNumber& number) {
+    bool split = true;
+    int digits = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        char digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c;
+        } else {
+            digit = KeypadDigit(c);
+        }
+        if (digit != 0) {
+            if (split) {
+                number.Groups.emplace_back();
+                split = false;
+            }
+            number.Groups.back() += digit;
+            ++digits;
+        } else if (IsSeparator(c)) {
+            split = true;
+        } else if (c == '+' && digits == 0 && !number.Plus) {
+            number.Plus = true;
+        } else {
+            number.Error = TPhoneError::BadCharacter;
+            number.Message = Quoted(text) +
+                             " is not a phone number: " + Quoted(CharacterAt(text, at)) +
+                             " is not a digit, a letter or a separator";
+            return;
+        }
+    }
+    if (digits == 0) {
+        number.Error = TPhoneError::Empty;
+        number.Message = Quoted(text) + " is not a phone number: it holds no digit";
+    } else if (digits > MaxPhoneDigits) {
+        number.Error = TPhoneError::TooManyDigits;
+        number.Message = Quoted(text) + " is not a phone number: it has " + std::to_string(digits) +
+                         " digits, more than " + std::to_string(MaxPhoneDigits);
+    }
+    if (number.Error != TPhoneError::None) {
+        number.Groups.clear();
+        number.Plus = false;
+    }
+}
+
+// What libphonenumber makes of the digits: true and the parsed number when they are a valid
+// number of their country or of region.
+bool CheckNumber(const TPhoneNumber& number, PhoneNumber& parsed) {
+    const PhoneNumberUtil& util = PhoneUtil();
+    const std::string digits = (number.Plus ? "+" : "") + number.Digits();
+    if (util.Parse(digits, number.Region, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR) {
+        return false;
+    }
+    return util.IsValidNumber(parsed);
+}
+
+std::string InvalidNote(const TPhoneNumber& number) {
+    return number.Plus ? "not a valid international number"
+                       : "not a valid number in region " + number.Region;
+}
+
+} // namespace
+
+std::string TPhoneNumber::Digits() const {
+    std::string digits;
+    for (const std::string& group : Groups) {
+        digits += group;
+    }
+    return digits;
+}
+
+std::string TPhoneNumber::Normalized() const {
+    std::string text = Plus ? "+" : "";
+    for (std::size_t g = 0; g < Groups.size(); ++g) {
+        if (g > 0) {
+            text += '-';
+        }
+        text += Groups[g];
+    }
+    return text;
+}
+
+TPhoneNumber ParsePhoneNumber(std::string_view text, const std::string& region) {
+    TPhoneNumber number;
+    number.Text = std::string(text);
+    number.Region = UpperRegion(region.empty() ? DefaultPhoneRegion() : region);
+    ScanNumber(text, number);
+    if (number.Ok()) {
+        PhoneNumber parsed;
+        number.Valid = CheckNumber(number, parsed);
+        if (!number.Valid) {
+            number.Note = Quoted(text) + ": " + InvalidNote(number);
+        }
+    }
+    return number;
+}
+
+std::string TDigitsText::Line() const {
+    return Digits + '\t' + (Valid ? International : Note);
+}
+
+TDigitsText WordsToDigits(std::string_view text, const std::string& region) {
+    TDigitsText result;
+    const TPhoneNumber number = ParsePhoneNumber(text, region);
+    if (!number.Ok()) {
+        result.Error = number.Error;
+        result.Message = number.Message;
+        return result;
+    }
+    result.Digits = std::string(text);
+    for (char& c : result.Digits) {
+        if (const char digit = KeypadDigit(c); digit != 0) {
+            c = digit;
+        }
+    }
+    PhoneNumber parsed;
+    result.Valid = CheckNumber(number, parsed);
+    if (result.Valid) {
+        PhoneUtil().Format(parsed, PhoneNumberUtil::INTERNATIONAL, &result.International);
+    } else {
+        result.Note = InvalidNote(number);
+    }
+    return result;
+}
+
+char KeypadDigit(char letter) {
+    static constexpr std::string_view Keys = "22233344455566677778889999";
+    const char lower = LowerAscii(letter);
+    return lower >= 'a' && lower <= 'z' ? Keys[static_cast<std::size_t>(lower - 'a')] : 0;
+}
+
+std::string DefaultPhoneRegion() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') {
+            continue;
+        }
+        // language[_territory][.codeset][@modifier]
+        std::string_view locale(value);
+        locale = locale.substr(0, locale.find_first_of(".@"));
+        const std::size_t underscore = locale.find('_');
+        if (underscore != std::string_view::npos &&
+            IsKnownPhoneRegion(locale.substr(underscore + 1))) {
+            return UpperRegion(locale.substr(underscore + 1));
+        }
+        break;
+    }
+    return "US";
+}
+
+bool IsKnownPhoneRegion(std::string_view region) {
+    if (region.size() != 2) {
+        return false;
+    }
+    static const std::set<std::string> regions = [] {
+        std::set<std::string> all;
+        PhoneUtil().GetSupportedRegions(&all);
+        return all;
+    }();
+    return regions.count(UpperRegion(region)) > 0;
+}
+
+namespace {
+
+// The base letters of U+0100 to U+017F (Latin Extended-A); '?' marks the two ligatures that
+// fold to two letters and are handled apart.
+constexpr std::string_view ExtendedA = "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkk"
+                                       "LlLlLlLlLlNnNnNnnNnOoOoOo??RrRrRrSsSsSsSsTtTtTtUuUuUuUu"
+                                       "UuUuWwYyYZzZzZzs";
+static_assert(ExtendedA.size() == 0x80);
+
+// The base letters of U+00C0 to U+00FF (Latin-1 letters); blank for × and ÷.
+constexpr std::array<std::string_view, 0x40> Latin1 = {
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",
+    "D", "N", "O", "O", "O", "O", "O",  " ", "O", "U", "U", "U", "U", "Y", "TH", "ss",
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",
+    "d", "n", "o", "o", "o", "o", "o",  " ", "o", "u", "u", "u", "u", "y", "th", "y"};
+
+// The folded form of code point, appended to out.
+void AppendFolded(char32_t code, std::string& out) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code >= 0xC0 && code < 0x100) {
+        out += Latin1[code - 0xC0];
+    } else if (code >= 0x100 && code < 0x180) {
+        switch (code) {
+        case 0x132:
+            out += "IJ";
+            break;
+        case 0x133:
+            out += "ij";
+            break;
+        case 0x152:
+            out += "OE";
+            break;
+        case 0x153:
+            out += "oe";
+            break;
+        default:
+            out += ExtendedA[code - 0x100];
+        }
+    } else if (code >= 0x300 && code < 0x370) {
+        // A combining accent leaves its base letter as it is.
+    } else {
+        out += ' ';
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The size of the UTF-8 character at text[at], its code point in code; 0 when the bytes there
+// are no character (a stray or missing continuation byte, an overlong form, a surrogate).
+std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& code) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t size = 0;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead < 0xE0) {
+        size = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        size = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+        size = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < size) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < size; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    const bool overlong = (size == 3 && code < 0x800) || (size == 4 && code < 0x10000);
+    if (overlong || (code >= 0xD800 && code < 0xE000) || code >= 0x110000) {
+        return 0;
+    }
+    return size;
+}
+
+} // namespace
+
+std::string FoldAccents(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        char32_t code = 0;
+        const std::size_t size = DecodeUtf8(utf8, at, code);
+        if (size == 0) {
+            out += ' ';
+            ++at;
+            continue;
+        }
+        AppendFolded(code, out);
+        at += size;
+    }
+    return out;
+}
+
+namespace {
+
+// True when the bytes up to the first line break are valid UTF-8: a word-list text then, since
+// the first entry of a compressed dictionary starts with a header byte that no UTF-8 text holds
+// there.
+bool FirstLineIsUtf8(std::string_view bytes) {
+    const std::string_view line = bytes.substr(0, bytes.find_first_of("\r\n"));
+    for (std::size_t at = 0; at < line.size();) {
+        char32_t code = 0;
+        const std::size_t size = DecodeUtf8(line, at, code);
+        if (size == 0) {
+            return false;
+        }
+        at += size;
+    }
+    return true;
+}
+
+// The word-list text rules over already folded text: every run of a to z after A to Z are
+// lowered is a word; the words sorted, each once.
+void LoadFoldedWordList(std::string text, TStringList& list) {
+    text = ReadableText(std::move(text));
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        const char c = at < text.size() ? LowerAscii(text[at]) : ' ';
+        if (c >= 'a' && c <= 'z') {
+            text[at] = c;
+            continue;
+        }
+        if (at > start) {
+            words.push_back(std::string_view(text).substr(start, at - start));
+        }
+        start = at + 1;
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    std::string_view previousWord;
+    for (std::string_view word : words) {
+        list.Add(EncodeEntry(previousWord, word, false, false, false));
+        previousWord = word;
+    }
+}
+
+} // namespace
+
+void OpenPhoneDictionary(TDic& dictionary, const std::string& fileName, bool foldAccents) {
+    if (!foldAccents || fileName.empty() || !FileExists(fileName)) {
+        dictionary.OpenDictionary(fileName);
+        return;
+    }
+    std::string bytes = ReadFileBytes(fileName);
+    const bool text = bytes.empty() || static_cast<unsigned char>(bytes[0]) < EntryAlwaysSet ||
+                      FirstLineIsUtf8(bytes);
+    if (!text) {
+        dictionary.OpenDictionary(fileName);
+        return;
+    }
+    TBusyCursor busy;
+    TStringList loaded;
+    LoadFoldedWordList(FoldAccents(bytes), loaded);
+    dictionary.WordList.Swap(loaded);
+    dictionary.RebuildLetterIndex();
+    dictionary.FileName = fileName;
+}
+
+namespace {
+
+// Stands in for the digit-key index until the shared one is in place: the same contract, kept
+// as a sorted table of (key, word, header).
+class TStandInDigitIndex {
+public:
+    void Build(const TDic& dictionary) {
+        const TStringList& list = dictionary.WordList;
+        std::string word;
+        std::size_t cursor = list.Count() > 0 ? list.StartOf(0) : 0;
+        for (int i = 0; i < list.Count(); ++i) {
+            const std::string_view entry = list.Next(cursor);
+            if (entry.empty()) {
+                continue;
+            }
+            bool excluded = false, flag5 = false, flag4 = false;
+            word = DecodeEntry(word, entry, excluded, flag5, flag4);
+            std::string key;
+            for (char c : word) {
+                if (c < 'a' || c > 'z') {
+                    key.clear();
+                    break;
+                }
+                key += KeypadDigit(c);
+            }
+            if (!key.empty()) {
+                Entries.push_back({key, word, static_cast<unsigned char>(entry[0])});
+            }
+        }
+        std::sort(Entries.begin(), Entries.end(), [](const TEntry& a, const TEntry& b) {
+            return std::tie(a.Key, a.Word) < std::tie(b.Key, b.Word);
+        });
+    }
+    template <class V> void ForEachWord(std::string_view key, V&& visit) const {
+        auto at = std::lower_bound(Entries.begin(), Entries.end(), key,
+                                   [](const TEntry& e, std::string_view k) { return e.Key < k; });
+        for (; at != Entries.end() && at->Key == key; ++at) {
+            visit(std::string_view(at->Word), at->Header);
+        }
+    }
+    bool HasKeyWithPrefix(std::string_view prefix) const {
+        auto at = std::lower_bound(Entries.begin(), Entries.end(), prefix,
+                                   [](const TEntry& e, std::string_view k) { return e.Key < k; });
+        return at != Entries.end() && std::string_view(at->Key).substr(0, prefix.size()) == prefix;
+    }
+    std::size_t MemoryUsed() const {
+        std::size_t bytes = Entries.capacity() * sizeof(TEntry);
+        for (const TEntry& e : Entries) {
+            bytes += e.Key.capacity() + e.Word.capacity();
+        }
+        return bytes;
+    }
+
+private:
+    struct TEntry {
+        std::string Key, Word;
+        unsigned char Header = 0;
+    };
+    std::vector<TEntry> Entries;
+};
+
+using TIndex = TStandInDigitIndex;
+
+int TierOf(unsigned char header) {
+    return ((header & EntryFlag5) != 0 ? 2 : 0) | ((header & EntryFlag4) != 0 ? 1 : 0);
+}
+
+struct TToken {
+    int Start = 0;
+    int Length = 1;
+    std::string Word; // empty for a kept digit
+    int Tier = 0;
+};
+
+struct TRanked {
+    int Covered = 0;
+    int Words = 0;
+    int Tiers = 0;
+    std::string Text;
+};
+
+} // namespace
+
+struct TPhoneWords::TImpl {
+    TIndex Index;
+
+    // Every rendering, unsorted, each with its rank keys.
+    std::vector<TRanked> All(const TPhoneNumber& number, const TPhoneSettings& settings) const {
+        std::vector<TRanked> out;
+        if (!number.Ok()) {
+            return out;
+        }
+        const std::string digits = number.Digits();
+        const int n = static_cast<int>(digits.size());
+        std::vector<bool> splitBefore(static_cast<std::size_t>(n) + 1, false);
+        int at = 0;
+        for (const std::string& group : number.Groups) {
+            splitBefore[static_cast<std::size_t>(at)] = true;
+            at += static_cast<int>(group.size());
+        }
+        const int firstWordStart = settings.Last > 0 ? std::max(0, n - settings.Last) : 0;
+        std::vector<TToken> tokens;
+        std::function<void(int)> walk = [&](int i) {
+            if (i == n) {
+                TRanked ranked;
+                ranked.Text = number.Plus ? "+" : "";
+                for (std::size_t t = 0; t < tokens.size(); ++t) {
+                    const TToken& token = tokens[t];
+                    const bool joined = t > 0 && token.Word.empty() && tokens[t - 1].Word.empty() &&
+                                        !splitBefore[static_cast<std::size_t>(token.Start)];
+                    if (t > 0 && !joined) {
+                        ranked.Text += '-';
+                    }
+                    if (token.Word.empty()) {
+                        ranked.Text += digits[static_cast<std::size_t>(token.Start)];
+                    } else {
+                        for (char c : token.Word) {
+                            ranked.Text += UpperAscii(c);
+                        }
+                        ranked.Covered += token.Length;
+                        ++ranked.Words;
+                        ranked.Tiers += token.Tier;
+                    }
+                }
+                if (ranked.Words > 0) {
+                    out.push_back(std::move(ranked));
+                }
+                return;
+            }
+            tokens.push_back({i, 1, {}, 0});
+            walk(i + 1);
+            tokens.pop_back();
+            if (i < firstWordStart) {
+                return;
+            }
+            for (int length = 1; i + length <= n; ++length) {
+                const char last = digits[static_cast<std::size_t>(i + length - 1)];
+                if (last < '2') {
+                    break;
+                }
+                if (length < settings.Shortest) {
+                    continue;
+                }
+                const std::string_view key = std::string_view(digits).substr(
+                    static_cast<std::size_t>(i), static_cast<std::size_t>(length));
+                std::vector<TToken> words;
+                Index.ForEachWord(key, [&](std::string_view word, unsigned char header) {
+                    if ((header & EntryExcluded) == 0) {
+                        words.push_back({i, length, std::string(word), TierOf(header)});
+                    }
+                });
+                for (TToken& word : words) {
+                    tokens.push_back(std::move(word));
+                    walk(i + length);
+                    tokens.pop_back();
+                }
+            }
+        };
+        walk(0);
+        std::sort(out.begin(), out.end(), [](const TRanked& a, const TRanked& b) {
+            return std::tie(b.Covered, a.Words, a.Tiers, a.Text) <
+                   std::tie(a.Covered, b.Words, b.Tiers, b.Text);
+        });
+        return out;
+    }
+};
+
+TPhoneWords::TPhoneWords(const TDic& dictionary) : Impl(std::make_unique<TImpl>()) {
+    Impl->Index.Build(dictionary);
+}
+
+TPhoneWords::~TPhoneWords() = default;
+
+std::vector<std::string> TPhoneWords::Find(const TPhoneNumber& number,
+                                           const TPhoneSettings& settings) const {
+    std::vector<std::string> best;
+    for (TRanked& ranked : Impl->All(number, settings)) {
+        if (static_cast<int>(best.size()) >= settings.Top) {
+            break;
+        }
+        best.push_back(std::move(ranked.Text));
+    }
+    return best;
+}
+
+void TPhoneWords::ForEachRendering(const TPhoneNumber& number, const TPhoneSettings& settings,
+                                   const std::function<void(std::string_view)>& visit) const {
+    for (const TRanked& ranked : Impl->All(number, settings)) {
+        visit(ranked.Text);
+    }
+}
+
+std::uint64_t TPhoneWords::Count(const TPhoneNumber& number, const TPhoneSettings& settings) const {
+    return Impl->All(number, settings).size();
+}
+
+std::size_t TPhoneWords::MemoryUsed() const {
+    return Impl->Index.MemoryUsed();
+}
