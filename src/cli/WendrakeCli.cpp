@@ -1,49 +1,26 @@
 // The command line: the window's requests for pipes and scripts. It opens a dictionary as the
 // window does, optionally marks a block list excluded and saves the result, then answers each
 // request with the lines the result box would hold, through one buffered stream.
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
+#include "CliOptions.h"
 #include "FileSystem.h"
 #include "InOutError.h"
 #include "UDict.h"
 #include "WordFinder.h"
 
 namespace {
-
-constexpr int ExitSuccess = 0;
-constexpr int ExitFailure = 1; // a file other than the dictionary, or standard output, failed
-constexpr int ExitUsage = 2;
-constexpr int ExitNoDictionary = 3;
-
-constexpr const char* Usage =
-    "usage: wendrake-cli [--dictionary FILE] [--exclude FILE] [--save FILE] [--count] [DIGITS...]";
-
-constexpr const char* Help =
-    R"(Turns telephone-keypad digits into dictionary words and phrases: 1 separates
-words, 2 to 9 spell the letters of their keys. Each request prints one phrase a line.
-
-  --dictionary FILE  open FILE (a compressed dictionary or any word-list text) instead of
-                     the large dictionary named in Dic.ini beside the program (default
-                     Full.Dic there)
-  --exclude FILE     mark every dictionary word found in the word-list text FILE excluded:
-                     requests never show it, and --save keeps the mark
-  --save FILE        write the loaded dictionary to FILE as a compressed dictionary, then
-                     exit unless DIGITS are given
-  --count            print only the number of lines each request would give
-  --help, --version  print this text or the version
-
-With one DIGITS argument its lines are printed as they are. With several, or with none
-(then each line of standard input is one request), each line is preceded by the
-request's text and a tab.
-
-Exit status: 0 success, 1 a file other than the dictionary (or the output) failed,
-2 usage error, 3 the dictionary could not be opened.)";
 
 // One buffered stream for every line; a flush per line would cost more than the search.
 class TOutput {
@@ -89,74 +66,6 @@ private:
     std::string Prefix;
 };
 
-struct TOptions {
-    bool HasDictionary = false;
-    std::string Dictionary;
-    std::vector<std::string> Excludes;
-    std::string Save;
-    bool Count = false;
-    std::vector<std::string> Requests;
-};
-
-int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "wendrake-cli: %s; %s\n", problem.c_str(), Usage);
-    return ExitUsage;
-}
-
-// Parses argv; returns -1 to go on, or the exit status.
-int ParseOptions(int argc, char** argv, TOptions& options) {
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (optionsEnded || argument.rfind("--", 0) != 0) {
-            options.Requests.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == "--help") {
-            std::printf("%s\n\n%s\n", Usage, Help);
-            return ExitSuccess;
-        }
-        if (argument == "--version") {
-            std::printf("wendrake-cli %s\n", WENDRAKE_VERSION);
-            return ExitSuccess;
-        }
-        if (argument == "--count") {
-            options.Count = true;
-            continue;
-        }
-        std::string name = argument;
-        std::string value;
-        bool hasValue = false;
-        if (std::size_t equals = argument.find('='); equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-            hasValue = true;
-        }
-        if (name != "--dictionary" && name != "--exclude" && name != "--save") {
-            return UsageError("unknown option " + name);
-        }
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                return UsageError(name + " needs a file name");
-            }
-            value = argv[++i];
-        }
-        if (name == "--dictionary") {
-            options.HasDictionary = true;
-            options.Dictionary = value;
-        } else if (name == "--exclude") {
-            options.Excludes.push_back(value);
-        } else {
-            options.Save = value;
-        }
-    }
-    return -1;
-}
-
 void Answer(TDic& dictionary, const std::string& input, bool count, const std::string& prefix,
             TOutput& output) {
     TOutputSink sink(output, prefix);
@@ -168,61 +77,177 @@ void Answer(TDic& dictionary, const std::string& input, bool count, const std::s
     }
 }
 
+// The dictionary's messages and error reports on standard error, each with the program's name;
+// no dialog can be shown, so a run counts as cancelled.
+class TCliUserInterface : public TUserInterface {
+public:
+    bool RunOpenDialog(TOpenDialog&) override { return false; }
+    void ShowMessage(const std::string& text) override {
+        std::fprintf(stderr, "%s: %s\n", ProgramName, text.c_str());
+    }
+    TCursor GetCursor() override { return Cursor; }
+    void SetCursor(TCursor cursor) override { Cursor = cursor; }
+    void ReportError(const std::exception& error) override { ShowMessage(error.what()); }
+
+private:
+    TCursor Cursor = TCursor::Default;
+};
+
+TCliUserInterface CliUserInterface;
+
+// Standard input read by the readers that take a file name: its bytes are copied into an
+// anonymous file in memory, named through /proc, which any reader of regular files reads.
+class TStandardInputFile {
+public:
+    // Copies standard input; throws EInOutError when it cannot be read or holds more than the
+    // largest dictionary a file may hold.
+    TStandardInputFile() {
+        Fd = ::memfd_create("standard-input", MFD_CLOEXEC);
+        if (Fd < 0) {
+            throw EInOutError(std::string("Cannot read standard input: ") + std::strerror(errno));
+        }
+        Name = "/proc/self/fd/" + std::to_string(Fd);
+        constexpr std::size_t Limit = std::size_t{1} << 31;
+        std::vector<char> buffer(1 << 16);
+        std::size_t total = 0;
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                throw EInOutError(std::string("Cannot read standard input: ") +
+                                  std::strerror(errno));
+            }
+            if (got == 0) {
+                break;
+            }
+            total += static_cast<std::size_t>(got);
+            if (total > Limit) {
+                throw EInOutError("Cannot read standard input: it holds more than 2 GiB");
+            }
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t written = ::write(Fd, buffer.data() + done, got - done);
+                if (written < 0 && errno != EINTR) {
+                    throw EInOutError(std::string("Cannot read standard input: ") +
+                                      std::strerror(errno));
+                }
+                done += written > 0 ? written : 0;
+            }
+        }
+    }
+    ~TStandardInputFile() { ::close(Fd); }
+    TStandardInputFile(const TStandardInputFile&) = delete;
+    TStandardInputFile& operator=(const TStandardInputFile&) = delete;
+
+    const std::string& FileName() const { return Name; }
+    // A message about the file, with "standard input" in place of its name.
+    std::string Describe(std::string message) const {
+        for (std::size_t at; (at = message.find(Name)) != std::string::npos;) {
+            message.replace(at, Name.size(), "standard input");
+        }
+        return message;
+    }
+
+private:
+    int Fd = -1;
+    std::string Name;
+};
+
+bool IsStandardStream(const std::string& fileName) {
+    return fileName == "-";
+}
+
 int Run(int argc, char** argv) {
     TOptions options;
     if (int status = ParseOptions(argc, argv, options); status >= 0) {
         return status;
     }
+    // Standard input is read once: it holds one file, or the requests.
+    const int inputFiles = (options.HasDictionary && IsStandardStream(options.Dictionary) ? 1 : 0) +
+                           static_cast<int>(std::count_if(
+                               options.Excludes.begin(), options.Excludes.end(), IsStandardStream));
+    if (inputFiles > 1) {
+        return UsageError("standard input can hold only one of the files");
+    }
+    const bool saveToOutput = IsStandardStream(options.Save);
+    if (inputFiles == 1 && options.Requests.empty() && options.Save.empty()) {
+        return UsageError("standard input holds a file, so the requests must be arguments");
+    }
+    if (saveToOutput && !options.Requests.empty()) {
+        return UsageError("--save - writes the dictionary to standard output, which the "
+                          "requests would share");
+    }
+
+    SetUserInterface(&CliUserInterface);
+    std::unique_ptr<TStandardInputFile> input;
+    // The name a reader is given for fileName: the copy of standard input for "-".
+    auto readable = [&](const std::string& fileName) {
+        if (!IsStandardStream(fileName)) {
+            return fileName;
+        }
+        if (!input) {
+            input = std::make_unique<TStandardInputFile>();
+        }
+        return input->FileName();
+    };
+    auto report = [&](const EInOutError& error) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName,
+                     (input ? input->Describe(error.what()) : std::string(error.what())).c_str());
+    };
+
     CreateMainDictionary();
     TDic& dictionary = *MainDictionary;
     try {
         if (options.HasDictionary) {
-            dictionary.OpenDictionary(options.Dictionary);
+            dictionary.OpenDictionary(readable(options.Dictionary));
         } else {
             dictionary.OpenLargeDictionary();
         }
     } catch (const EInOutError& error) {
-        std::fprintf(stderr, "wendrake-cli: %s\n", error.what());
+        report(error);
         return ExitNoDictionary;
     }
     // A successful open always names its file; the not-found message has been shown otherwise.
     if (dictionary.FileName.empty()) {
         return ExitNoDictionary;
     }
+    TOutput output;
     try {
         for (const std::string& exclude : options.Excludes) {
-            if (!FileExists(exclude)) {
+            if (!FileExists(readable(exclude))) {
                 throw EInOutError("Exclusion file " + exclude + " not found");
             }
-            dictionary.ExcludeWordsOf(exclude);
+            dictionary.ExcludeWordsOf(readable(exclude));
         }
-        if (!options.Save.empty()) {
+        if (saveToOutput) {
+            output.Write(dictionary.WordList.Lines());
+        } else if (!options.Save.empty()) {
             dictionary.SaveToFile(options.Save);
             if (options.Requests.empty()) {
                 return ExitSuccess;
             }
         }
     } catch (const EInOutError& error) {
-        std::fprintf(stderr, "wendrake-cli: %s\n", error.what());
+        report(error);
         return ExitFailure;
     }
 
-    TOutput output;
     if (options.Requests.size() == 1) {
         Answer(dictionary, options.Requests[0], options.Count, "", output);
     } else if (!options.Requests.empty()) {
-        for (const std::string& input : options.Requests) {
-            Answer(dictionary, input, options.Count, input + "\t", output);
+        for (const std::string& request : options.Requests) {
+            Answer(dictionary, request, options.Count, request + "\t", output);
         }
-    } else {
+    } else if (!saveToOutput) {
         // An interactive user sees each answer as soon as it is ready; a pipe gets full buffers.
         const bool interactive = ::isatty(STDOUT_FILENO) != 0;
-        std::string input;
-        while (std::getline(std::cin, input)) {
-            if (!input.empty() && input.back() == '\r') {
-                input.pop_back();
+        std::string request;
+        while (std::getline(std::cin, request)) {
+            if (!request.empty() && request.back() == '\r') {
+                request.pop_back();
             }
-            Answer(dictionary, input, options.Count, input + "\t", output);
+            Answer(dictionary, request, options.Count, request + "\t", output);
             if (interactive) {
                 output.Flush();
                 std::fflush(stdout);
@@ -230,7 +255,7 @@ int Run(int argc, char** argv) {
         }
     }
     if (!output.Finish()) {
-        std::fprintf(stderr, "wendrake-cli: cannot write to standard output\n");
+        std::fprintf(stderr, "%s: cannot write to standard output\n", ProgramName);
         return ExitFailure;
     }
     return ExitSuccess;
@@ -246,7 +271,7 @@ int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "wendrake-cli: %s\n", error.what());
+        std::fprintf(stderr, "%s: %s\n", ProgramName, error.what());
         return ExitFailure;
     }
 }

@@ -105,7 +105,7 @@ TEST_F(CliTest, DictionaryThatCannotBeOpened) {
     TResult missing = Run({"--dictionary", PathOf("none.dic"), "2"});
     EXPECT_EQ(missing.Status, 3);
     EXPECT_EQ(missing.Out, "");
-    EXPECT_EQ(missing.Err, "Dictionary file " + PathOf("none.dic") + " not found\n");
+    EXPECT_EQ(missing.Err, "wendrake-cli: Dictionary file " + PathOf("none.dic") + " not found\n");
 
     TResult unreadable = Run({"--dictionary", "/proc/self/mem", "2"});
     EXPECT_EQ(unreadable.Status, 3);
@@ -116,7 +116,7 @@ TEST_F(CliTest, DefaultDictionaryIsFoundBesideTheProgram) {
     std::string program = ProgramIn("app");
     TResult missing = Run({"43556"}, "", program);
     EXPECT_EQ(missing.Status, 3);
-    EXPECT_EQ(missing.Err, "Dictionary file " + PathOf("app/Full.Dic") + " not found\n");
+    EXPECT_EQ(missing.Err, "wendrake-cli: Dictionary file " + PathOf("app/Full.Dic") + " not found\n");
     EXPECT_FALSE(fs::exists(PathOf("app/Dic.ini")));
 
     fs::copy_file(Dictionary, PathOf("app/Full.Dic"));
@@ -132,7 +132,7 @@ TEST_F(CliTest, DefaultDictionaryIsFoundBesideTheProgram) {
     WriteFile("app/Dic.ini", "[Files]\nLarge Dictionary=\n");
     TResult empty = Run({"43556"}, "", program);
     EXPECT_EQ(empty.Status, 3);
-    EXPECT_EQ(empty.Err, "Dictionary file  not found\n");
+    EXPECT_EQ(empty.Err, "wendrake-cli: Dictionary file  not found\n");
     EXPECT_EQ(ReadAll(PathOf("app/Dic.ini")), "[Files]\nLarge Dictionary=\n");
 }
 

@@ -1,0 +1,44 @@
+// The command line's options: one table that the parser, --help and the manual page follow, and
+// the parse of argv into TOptions by getopt_long. Adding an option takes an entry in the table,
+// a field in TOptions, a case in ApplyOption (CliOptions.cpp) and its lines in the manual page;
+// a test checks that --help and the manual page name the same options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the command line was asked to do.
+struct TOptions {
+    bool HasDictionary = false;
+    std::string Dictionary;
+    std::vector<std::string> Excludes;
+    std::string Save;
+    bool Count = false;
+    std::vector<std::string> Requests;
+};
+
+// One option. Id is its short letter, or a number from LongOnlyId up for an option with only a
+// long name.
+struct TOptionSpec {
+    int Id;
+    const char* Name;  // the long name, without "--"
+    const char* Value; // the value's name in --help ("FILE"); nullptr for an option without one
+    const char* Help;  // its description in --help; each '\n' starts an indented line
+};
+
+inline constexpr int LongOnlyId = 256;
+
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitFailure = 1; // a file other than the dictionary, or the output, failed
+inline constexpr int ExitUsage = 2;
+inline constexpr int ExitNoDictionary = 3;
+
+// The program's name at the start of every message on standard error.
+inline constexpr const char* ProgramName = "wendrake-cli";
+
+// Parses argv into options. Returns -1 to go on, or the exit status: ExitSuccess after printing
+// --help or --version to standard output, ExitUsage after a one-line message on standard error.
+int ParseOptions(int argc, char** argv, TOptions& options);
+
+// Prints "wendrake-cli: <problem>; <usage line>" on standard error and returns ExitUsage.
+int UsageError(const std::string& problem);
