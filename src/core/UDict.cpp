@@ -581,7 +581,23 @@ void TDic::RebuildLetterIndex() {
         RestartStarts.assign(1, 0);
     }
     RestartGeneration = WordList.Generation();
+    ++RestartBuilds;
     IndexStale = false;
+}
+
+const TDigitIndex& TDic::DigitIndex() {
+    if (IndexStale) {
+        RebuildLetterIndex();
+    }
+    if (!DigitIndexBuilt || DigitIndexGeneration != WordList.Generation() ||
+        DigitIndexRestartBuild != RestartBuilds) {
+        DigitIndexBuilt = false;
+        FDigitIndex.Build(*this);
+        DigitIndexBuilt = true;
+        DigitIndexGeneration = WordList.Generation();
+        DigitIndexRestartBuild = RestartBuilds;
+    }
+    return FDigitIndex;
 }
 
 void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag5, bool& flag4) {

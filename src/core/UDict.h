@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DigitIndex.h"
 #include "StringList.h"
 #include "UserInterface.h"
 
@@ -84,6 +85,18 @@ public:
     }
     // Heap bytes held by the word list and the restart index.
     std::size_t MemoryUsed() const;
+    // The restart index's words back to back and the start of each, one start more than the
+    // words; they describe the list only while HasRestartIndex() is true.
+    const std::string& RestartWordBytes() const { return RestartWords; }
+    const std::vector<std::uint32_t>& RestartWordStarts() const { return RestartStarts; }
+
+    // Requests find a segment's words in the digit-key index when the restart index is in use.
+    // False makes them spell every segment out through HasPrefix and ContainsWord, as benchmarks
+    // and tests compare.
+    bool UseDigitIndex = true;
+    // The digit-key index of the list as it is now, built on first need and kept until the list
+    // or its restart index changes.
+    const TDigitIndex& DigitIndex();
 
     // Derives LetterIndex and MaxWordLength from WordList and clears IndexStale. An entry whose
     // word has no first letter, or one outside a to z, leaves the current letter unchanged, so
@@ -152,6 +165,12 @@ private:
     std::int32_t CursorPosition = -1;
     std::size_t CursorOffset = 0;
     std::uint64_t CursorGeneration = 0;
+    // The digit-key index, and the list generation and restart index build it describes.
+    TDigitIndex FDigitIndex;
+    bool DigitIndexBuilt = false;
+    std::uint64_t DigitIndexGeneration = 0;
+    std::uint64_t DigitIndexRestartBuild = 0;
+    std::uint64_t RestartBuilds = 0;
 };
 
 // The hidden form that owns the file-open dialog; never shown itself.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "AsciiCase.h"
 #include "UDict.h"
@@ -32,6 +33,22 @@ void MultiplyAddDecimal(std::string& number, std::uint64_t factor, std::uint64_t
     }
     std::size_t firstNonZero = number.find_first_not_of('0');
     number.erase(0, std::min(firstNonZero, number.size() - 1));
+}
+
+// The words a segment spells, from the digit-key index: the same list as SearchSegment gives on a
+// list in ascending order. The keypad of a request spells no Q, so a word with a q is left out,
+// as is an excluded word (the index gives a repeated word's first entry, which decides, as it
+// does for ContainsWord). The scan's lengths are single bytes: a segment of 256 digits or more
+// finds nothing there.
+void IndexedSegment(const TDigitIndex& index, std::string_view segment, TStringList& list) {
+    if (segment.size() > std::numeric_limits<std::uint8_t>::max()) {
+        return;
+    }
+    index.ForEachWord(segment, [&](std::string_view word, unsigned char header) {
+        if ((header & EntryExcluded) == 0 && word.find('q') == std::string_view::npos) {
+            list.Add(word);
+        }
+    });
 }
 
 } // namespace
@@ -74,6 +91,12 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
     // An empty segment (a 1 at the start or two in a row) counts among the five and contributes
     // an empty list; everything after the fifth segment is dropped.
     SegmentCandidates.resize(MaxSegments);
+    // The index answers as the scan does only over a list in ascending order; any other list
+    // is spelt out by the scan itself.
+    if (dictionary.IndexStale) {
+        dictionary.RebuildLetterIndex();
+    }
+    const bool useIndex = dictionary.UseDigitIndex && dictionary.HasRestartIndex();
     std::size_t start = 0;
     int segments = 0;
     while (segments < MaxSegments) {
@@ -83,7 +106,11 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
         }
         std::string_view segment = std::string_view(cleaned).substr(start, end - start);
         if (!segment.empty()) {
-            SearchSegment(dictionary, segment, 1, "", SegmentCandidates[segments]);
+            if (useIndex) {
+                IndexedSegment(dictionary.DigitIndex(), segment, SegmentCandidates[segments]);
+            } else {
+                SearchSegment(dictionary, segment, 1, "", SegmentCandidates[segments]);
+            }
         }
         ++segments;
         start = end + 1;

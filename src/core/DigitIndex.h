@@ -1,0 +1,81 @@
+// The digit-key index: every word of a dictionary's list under its key on the standard keypad,
+// so that the words a digit string spells are found by one search instead of by spelling out the
+// string letter by letter. It keeps no copy of the words: it holds the list positions of the
+// distinct words ordered by key, then word, and decodes a word from the list where it stands
+// (from the dictionary's restart words, or its own when the dictionary has none).
+//
+// Lifetime and threads: an index describes the list as it was at Build and reads the list's bytes
+// and the dictionary's restart words afterwards, so it is valid only while the dictionary keeps
+// that list and that restart index (no load, no RebuildLetterIndex, no change of the entries).
+// Once built it is never written: any number of threads may query one index at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TDic;
+class TStringList;
+
+// The digit '2' to '9' of a letter a to z on the standard keypad (2 abc, 3 def, 4 ghi, 5 jkl,
+// 6 mno, 7 pqrs, 8 tuv, 9 wxyz), or 0 for any other byte.
+char StandardKeypadDigit(unsigned char letter);
+
+// A word's digit key is its letters on today's standard keypad: 2 abc, 3 def, 4 ghi, 5 jkl,
+// 6 mno, 7 pqrs, 8 tuv, 9 wxyz. Words holding a byte outside a to z have no key and are absent.
+class TDigitIndex {
+public:
+    TDigitIndex() = default;
+    // Indexes the words of dictionary.WordList as they are now; each distinct word once, with
+    // the header byte (excluded / flag5 / flag4 bits, as in UDict.h) of its first entry.
+    void Build(const TDic& dictionary);
+    // Calls visit(std::string_view word, unsigned char header) for every word whose key equals
+    // key (digits '2'..'9'), in ascending word order. Nothing for an empty key or other digits.
+    // The word's view is valid during the call only.
+    template <typename TVisit> void ForEachWord(std::string_view key, TVisit&& visit) const {
+        if (!IsKey(key)) {
+            return;
+        }
+        std::string word;
+        unsigned char header = 0;
+        for (std::size_t rank = LowerBound(key, word); rank < Count(); ++rank) {
+            DecodeRank(rank, word, header);
+            if (!KeyEquals(word, key)) {
+                return;
+            }
+            visit(std::string_view(word), header);
+        }
+    }
+    // True when some indexed word's key begins with keyPrefix (lets a caller stop extending).
+    bool HasKeyWithPrefix(std::string_view keyPrefix) const;
+    std::size_t MemoryUsed() const; // heap bytes held
+    // The number of distinct words indexed.
+    std::size_t Count() const { return Positions.size(); }
+
+private:
+    // True for a string of the digits 2 to 9 only, and not empty.
+    static bool IsKey(std::string_view key);
+    // True when word's key is key. REQUIRES: key holds only digits 2 to 9.
+    static bool KeyEquals(std::string_view word, std::string_view key);
+    // The rank of the first word whose key is not below key; word is scratch space.
+    std::size_t LowerBound(std::string_view key, std::string& word) const;
+    // The word at rank (0 to Count() - 1) and the header of its entry.
+    void DecodeRank(std::size_t rank, std::string& word, unsigned char& header) const;
+    // The word of the list's entry at position and that entry's header (0 for an empty entry).
+    void DecodePosition(std::uint32_t position, std::string& word, unsigned char& header) const;
+
+    const TStringList* List = nullptr;
+    // The full word of every GroupSize-th entry, back to back, with the start of each and one
+    // start more: the dictionary's own restart index when it has one, else this index's copy.
+    const char* RestartBytes = nullptr;
+    const std::uint32_t* RestartStarts = nullptr;
+    std::string OwnRestartWords;
+    std::vector<std::uint32_t> OwnRestartStarts;
+    // The list position of every indexed word, ordered by key, then word.
+    std::vector<std::uint32_t> Positions;
+    // The leading key digits of every SampleStep-th rank, packed by KeyHead, so that a search
+    // decodes words only within one stretch between samples.
+    std::vector<std::uint64_t> SampleHeads;
+};
