@@ -13,6 +13,7 @@
 #include "AsciiCase.h"
 #include "FileSystem.h"
 #include "LineReaders.h"
+#include "PhoneSearch.h"
 #include "UDict.h"
 #include "UserInterface.h"
 
@@ -465,18 +466,58 @@ int TierOf(unsigned char header) {
     return ((header & EntryFlag5) != 0 ? 2 : 0) | ((header & EntryFlag4) != 0 ? 1 : 0);
 }
 
-struct TToken {
-    int Start = 0;
-    int Length = 1;
-    std::string Word; // empty for a kept digit
-    int Tier = 0;
+// The search each thread reuses, so that a number costs no allocation once the buffers have
+// grown; a call made while the thread's search is busy (from inside a visit) gets its own.
+class TSearchLease {
+public:
+    TSearchLease() {
+        if (Busy) {
+            Own = std::make_unique<TPhoneSearch>();
+        } else {
+            Busy = true;
+        }
+    }
+    ~TSearchLease() {
+        if (!Own) {
+            Busy = false;
+        }
+    }
+    TSearchLease(const TSearchLease&) = delete;
+    TSearchLease& operator=(const TSearchLease&) = delete;
+    TPhoneSearch& operator*() { return Own ? *Own : Shared; }
+
+private:
+    static thread_local TPhoneSearch Shared;
+    static thread_local bool Busy;
+    std::unique_ptr<TPhoneSearch> Own;
 };
 
-struct TRanked {
-    int Covered = 0;
-    int Words = 0;
-    int Tiers = 0;
-    std::string Text;
+thread_local TPhoneSearch TSearchLease::Shared;
+thread_local bool TSearchLease::Busy = false;
+
+class TFunctionVisitor : public TRenderingVisitor {
+public:
+    explicit TFunctionVisitor(const std::function<void(std::string_view)>& visit) : Visit(visit) {}
+    bool Rendering(std::string_view text) override {
+        Visit(text);
+        return true;
+    }
+
+private:
+    const std::function<void(std::string_view)>& Visit;
+};
+
+class TTopVisitor : public TRenderingVisitor {
+public:
+    explicit TTopVisitor(int top) : Top(static_cast<std::size_t>(std::max(0, top))) {}
+    bool Rendering(std::string_view text) override {
+        Best.emplace_back(text);
+        return Best.size() < Top;
+    }
+    std::vector<std::string> Best;
+
+private:
+    std::size_t Top;
 };
 
 } // namespace
@@ -484,84 +525,54 @@ struct TRanked {
 struct TPhoneWords::TImpl {
     TIndex Index;
 
-    // Every rendering, unsorted, each with its rank keys.
-    std::vector<TRanked> All(const TPhoneNumber& number, const TPhoneSettings& settings) const {
-        std::vector<TRanked> out;
+    // Fills search with the words that fit on number under settings and prepares it; false
+    // when number is not one.
+    bool Fill(TPhoneSearch& search, const TPhoneNumber& number,
+              const TPhoneSettings& settings) const {
         if (!number.Ok()) {
-            return out;
+            return false;
         }
         const std::string digits = number.Digits();
-        const int n = static_cast<int>(digits.size());
-        std::vector<bool> splitBefore(static_cast<std::size_t>(n) + 1, false);
-        int at = 0;
-        for (const std::string& group : number.Groups) {
-            splitBefore[static_cast<std::size_t>(at)] = true;
-            at += static_cast<int>(group.size());
+        if (digits.empty() || digits.size() > static_cast<std::size_t>(TPhoneSearch::MaxDigits)) {
+            return false;
         }
-        const int firstWordStart = settings.Last > 0 ? std::max(0, n - settings.Last) : 0;
-        std::vector<TToken> tokens;
-        std::function<void(int)> walk = [&](int i) {
-            if (i == n) {
-                TRanked ranked;
-                ranked.Text = number.Plus ? "+" : "";
-                for (std::size_t t = 0; t < tokens.size(); ++t) {
-                    const TToken& token = tokens[t];
-                    const bool joined = t > 0 && token.Word.empty() && tokens[t - 1].Word.empty() &&
-                                        !splitBefore[static_cast<std::size_t>(token.Start)];
-                    if (t > 0 && !joined) {
-                        ranked.Text += '-';
-                    }
-                    if (token.Word.empty()) {
-                        ranked.Text += digits[static_cast<std::size_t>(token.Start)];
-                    } else {
-                        for (char c : token.Word) {
-                            ranked.Text += UpperAscii(c);
-                        }
-                        ranked.Covered += token.Length;
-                        ++ranked.Words;
-                        ranked.Tiers += token.Tier;
-                    }
-                }
-                if (ranked.Words > 0) {
-                    out.push_back(std::move(ranked));
-                }
-                return;
+        std::uint32_t splitBefore = 0;
+        std::size_t at = 0;
+        for (const std::string& group : number.Groups) {
+            if (at > 0) {
+                splitBefore |= 1U << at;
             }
-            tokens.push_back({i, 1, {}, 0});
-            walk(i + 1);
-            tokens.pop_back();
-            if (i < firstWordStart) {
-                return;
-            }
-            for (int length = 1; i + length <= n; ++length) {
-                const char last = digits[static_cast<std::size_t>(i + length - 1)];
-                if (last < '2') {
+            at += group.size();
+        }
+        const int size = static_cast<int>(digits.size());
+        const int shortest = std::max(1, settings.Shortest);
+        search.Reset(digits, splitBefore, number.Plus, shortest);
+        const int firstWordStart = settings.Last > 0 ? std::max(0, size - settings.Last) : 0;
+        const std::string_view all(digits);
+        for (int i = firstWordStart; i < size; ++i) {
+            for (int length = 1; i + length <= size; ++length) {
+                if (digits[static_cast<std::size_t>(i + length - 1)] < '2') {
                     break;
                 }
-                if (length < settings.Shortest) {
+                const std::string_view key =
+                    all.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(length));
+                if (!Index.HasKeyWithPrefix(key)) {
+                    break;
+                }
+                if (length < shortest) {
                     continue;
                 }
-                const std::string_view key = std::string_view(digits).substr(
-                    static_cast<std::size_t>(i), static_cast<std::size_t>(length));
-                std::vector<TToken> words;
-                Index.ForEachWord(key, [&](std::string_view word, unsigned char header) {
+                search.BeginKey(i, length);
+                Index.ForEachWord(key, [&search](std::string_view word, unsigned char header) {
                     if ((header & EntryExcluded) == 0) {
-                        words.push_back({i, length, std::string(word), TierOf(header)});
+                        search.AddWord(word, TierOf(header));
                     }
                 });
-                for (TToken& word : words) {
-                    tokens.push_back(std::move(word));
-                    walk(i + length);
-                    tokens.pop_back();
-                }
+                search.EndKey();
             }
-        };
-        walk(0);
-        std::sort(out.begin(), out.end(), [](const TRanked& a, const TRanked& b) {
-            return std::tie(b.Covered, a.Words, a.Tiers, a.Text) <
-                   std::tie(a.Covered, b.Words, b.Tiers, b.Text);
-        });
-        return out;
+        }
+        search.Prepare();
+        return true;
     }
 };
 
@@ -573,25 +584,26 @@ TPhoneWords::~TPhoneWords() = default;
 
 std::vector<std::string> TPhoneWords::Find(const TPhoneNumber& number,
                                            const TPhoneSettings& settings) const {
-    std::vector<std::string> best;
-    for (TRanked& ranked : Impl->All(number, settings)) {
-        if (static_cast<int>(best.size()) >= settings.Top) {
-            break;
-        }
-        best.push_back(std::move(ranked.Text));
+    TTopVisitor top(settings.Top);
+    TSearchLease search;
+    if (settings.Top > 0 && Impl->Fill(*search, number, settings)) {
+        (*search).Walk(top);
     }
-    return best;
+    return std::move(top.Best);
 }
 
 void TPhoneWords::ForEachRendering(const TPhoneNumber& number, const TPhoneSettings& settings,
                                    const std::function<void(std::string_view)>& visit) const {
-    for (const TRanked& ranked : Impl->All(number, settings)) {
-        visit(ranked.Text);
+    TFunctionVisitor visitor(visit);
+    TSearchLease search;
+    if (Impl->Fill(*search, number, settings)) {
+        (*search).Walk(visitor);
     }
 }
 
 std::uint64_t TPhoneWords::Count(const TPhoneNumber& number, const TPhoneSettings& settings) const {
-    return Impl->All(number, settings).size();
+    TSearchLease search;
+    return Impl->Fill(*search, number, settings) ? (*search).Count() : 0;
 }
 
 std::size_t TPhoneWords::MemoryUsed() const {

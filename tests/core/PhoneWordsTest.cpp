@@ -2,7 +2,12 @@
 // dictionaries, and words back to digits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "PhoneWords.h"
@@ -10,6 +15,162 @@
 #include "UDict.h"
 
 namespace {
+
+struct TModelWord {
+    std::string Word;
+    bool Excluded = false;
+    int Tier = 0;
+};
+
+// A dictionary of the words given, each with its flags, in list order.
+void FillTiered(TDic& dictionary, std::vector<TModelWord> words) {
+    std::sort(words.begin(), words.end(),
+              [](const TModelWord& a, const TModelWord& b) { return a.Word < b.Word; });
+    dictionary.WordList.Clear();
+    std::string previous;
+    for (const TModelWord& word : words) {
+        dictionary.WordList.Add(EncodeEntry(previous, word.Word, word.Excluded,
+                                            (word.Tier & 2) != 0, (word.Tier & 1) != 0));
+        previous = word.Word;
+    }
+    dictionary.RebuildLetterIndex();
+}
+
+// Every rendering by brute force: each token sequence over the digits, a token being one
+// digit or a dictionary word spelling the digits it stands on, then sorted by the ranking.
+std::vector<std::string> ModelRenderings(const std::vector<TModelWord>& dictionary,
+                                         const TPhoneNumber& number,
+                                         const TPhoneSettings& settings) {
+    const std::string digits = number.Digits();
+    const int size = static_cast<int>(digits.size());
+    std::set<int> groupStarts;
+    int at = 0;
+    for (const std::string& group : number.Groups) {
+        groupStarts.insert(at);
+        at += static_cast<int>(group.size());
+    }
+    struct TRanked {
+        int Covered, Words, Tiers;
+        std::string Text;
+    };
+    std::vector<TRanked> all;
+    // A token: (start, word); an empty word is the digit at start.
+    std::vector<std::pair<int, TModelWord>> tokens;
+    std::function<void(int)> walk = [&](int i) {
+        if (i == size) {
+            TRanked ranked{0, 0, 0, number.Plus ? "+" : ""};
+            for (std::size_t k = 0; k < tokens.size(); ++k) {
+                const auto& [start, word] = tokens[k];
+                const bool digit = word.Word.empty();
+                if (k > 0 && !(digit && tokens[k - 1].second.Word.empty() &&
+                               groupStarts.count(start) == 0)) {
+                    ranked.Text += '-';
+                }
+                if (digit) {
+                    ranked.Text += digits[static_cast<std::size_t>(start)];
+                    continue;
+                }
+                for (char c : word.Word) {
+                    ranked.Text += static_cast<char>(c - 'a' + 'A');
+                }
+                ranked.Covered += static_cast<int>(word.Word.size());
+                ranked.Words += 1;
+                ranked.Tiers += word.Tier;
+            }
+            if (ranked.Words > 0) {
+                all.push_back(ranked);
+            }
+            return;
+        }
+        tokens.push_back({i, {}});
+        walk(i + 1);
+        tokens.pop_back();
+        for (const TModelWord& word : dictionary) {
+            const int length = static_cast<int>(word.Word.size());
+            if (word.Excluded || length < settings.Shortest || i + length > size ||
+                (settings.Last > 0 && i < size - settings.Last)) {
+                continue;
+            }
+            bool spells = true;
+            for (int k = 0; k < length; ++k) {
+                const char digit = digits[static_cast<std::size_t>(i + k)];
+                spells = spells && digit >= '2' && KeypadDigit(word.Word[k]) == digit;
+            }
+            if (spells) {
+                tokens.push_back({i, word});
+                walk(i + length);
+                tokens.pop_back();
+            }
+        }
+    };
+    walk(0);
+    std::sort(all.begin(), all.end(), [](const TRanked& a, const TRanked& b) {
+        return std::tie(b.Covered, a.Words, a.Tiers, a.Text) <
+               std::tie(a.Covered, b.Words, b.Tiers, b.Text);
+    });
+    std::vector<std::string> texts;
+    for (const TRanked& ranked : all) {
+        texts.push_back(ranked.Text);
+    }
+    return texts;
+}
+
+TEST(PhoneWordsTest, FinderMatchesBruteForceModel) {
+    std::mt19937 random(20261222);
+    const auto below = [&random](int n) {
+        return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
+    // Few letters, so that words pile up on the same keys and overlap.
+    const std::string letters = "abcdefmnoprsw";
+    for (int round = 0; round < 300; ++round) {
+        std::vector<TModelWord> words;
+        std::set<std::string> seen;
+        const int wordCount = 1 + below(40);
+        while (static_cast<int>(words.size()) < wordCount) {
+            std::string word;
+            const int length = 1 + below(5);
+            for (int k = 0; k < length; ++k) {
+                word += letters[static_cast<std::size_t>(below(static_cast<int>(letters.size())))];
+            }
+            if (seen.insert(word).second) {
+                words.push_back({word, below(8) == 0, below(4) == 0 ? 0 : below(4)});
+            }
+        }
+        TDic dictionary("/nonexistent/");
+        FillTiered(dictionary, words);
+        const TPhoneWords finder(dictionary);
+        for (int query = 0; query < 10; ++query) {
+            std::string text = below(4) == 0 ? "+" : "";
+            const int size = 1 + below(12);
+            for (int k = 0; k < size; ++k) {
+                text += below(10) == 0 ? static_cast<char>('0' + below(2))
+                                       : static_cast<char>('2' + below(8));
+                if (below(5) == 0) {
+                    text += " -./()"[below(6)];
+                }
+            }
+            TPhoneSettings settings;
+            settings.Shortest = 1 + below(3);
+            settings.Last = below(3) == 0 ? below(size + 1) : 0;
+            settings.Top = 1 + below(12);
+            const TPhoneNumber number = ParsePhoneNumber(text, "US");
+            ASSERT_TRUE(number.Ok()) << text;
+            const std::vector<std::string> model = ModelRenderings(words, number, settings);
+            std::vector<std::string> streamed;
+            finder.ForEachRendering(number, settings, [&streamed](std::string_view rendering) {
+                streamed.emplace_back(rendering);
+            });
+            ASSERT_EQ(streamed, model)
+                << text << " shortest " << settings.Shortest << " last " << settings.Last;
+            EXPECT_EQ(finder.Count(number, settings), model.size()) << text;
+            const std::vector<std::string> top(
+                model.begin(),
+                model.begin() + std::min<std::ptrdiff_t>(
+                                    settings.Top, static_cast<std::ptrdiff_t>(model.size())));
+            EXPECT_EQ(finder.Find(number, settings), top) << text;
+        }
+    }
+}
 
 TEST(PhoneNumberTest, WrittenForms) {
     struct TCase {
@@ -84,6 +245,107 @@ TEST(PhoneWordsTest, WordsToDigits) {
     EXPECT_EQ(bad.Message,
               "\"1-800-FLOWERS!\" is not a phone number: \"!\" is not a digit, a letter or a "
               "separator");
+}
+
+TEST(PhoneWordsTest, BundledDictionaryRanksAndRoundTrips) {
+    TDic dictionary("/nonexistent/");
+    dictionary.OpenDictionary(WENDRAKE_FULL_DIC);
+    ASSERT_GT(dictionary.WordList.Count(), 0);
+    const TPhoneWords finder(dictionary);
+    const TPhoneSettings settings;
+    const std::vector<std::string> local =
+        finder.Find(ParsePhoneNumber("356-9377", "US"), settings);
+    ASSERT_FALSE(local.empty());
+    EXPECT_EQ(local.front(), "FLOWERS");
+    const std::vector<std::string> tollFree =
+        finder.Find(ParsePhoneNumber("+1 (800) 356-9377", "US"), settings);
+    ASSERT_FALSE(tollFree.empty());
+    EXPECT_EQ(tollFree.front(), "+1-800-FLOWERS");
+    // Every rendering turns back into the number it came from.
+    for (const std::string text : {"+1 (800) 356-9377", "0800 123 456", "7246 8463", "22 22 22"}) {
+        const TPhoneNumber number = ParsePhoneNumber(text, "US");
+        TPhoneSettings all;
+        all.Shortest = 1;
+        int renderings = 0;
+        finder.ForEachRendering(number, all, [&](std::string_view rendering) {
+            ++renderings;
+            const TDigitsText digits = WordsToDigits(rendering, "US");
+            ASSERT_TRUE(digits.Ok()) << rendering;
+            std::string plain = digits.Digits;
+            plain.erase(std::remove(plain.begin(), plain.end(), '-'), plain.end());
+            EXPECT_EQ((number.Plus ? "+" : "") + number.Digits(), plain) << rendering;
+            EXPECT_EQ(ParsePhoneNumber(rendering, "US").Digits(), number.Digits()) << rendering;
+        });
+        EXPECT_GT(renderings, 0) << text;
+    }
+}
+
+TEST(PhoneWordsTest, FoldAccents) {
+    struct TCase {
+        std::string Utf8, Folded;
+    };
+    const TCase cases[] = {
+        {"\xc3\x87"
+         "a \xc3\xa9t\xc3\xa9 na\xc3\xafve",
+         "Ca ete naive"},
+        {"\xc3\xbc"
+         "ber Stra\xc3\x9f"
+         "e",
+         "uber Strasse"},
+        {"\xc3\x86sir \xc5\x93uvre \xc5\x81\xc3\xb3"
+         "d\xc5\xba",
+         "AEsir oeuvre Lodz"},
+        {"ni\xc3\xb1o coraz\xc3\xb3n", "nino corazon"},
+        {"e\xcc\x81t\xc3\xa9", "ete"}, // a combining accent
+        {"a\xe6\x97\xa5"
+         "b",
+         "a b"}, // a character with no base letter
+        {"a\xc3"
+         "b\xff\x80"
+         "c\xe2\x82",
+         "a b  c  "}, // bytes that are no UTF-8
+        {"plain ASCII, 1-2", "plain ASCII, 1-2"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(FoldAccents(c.Utf8), c.Folded) << c.Utf8;
+    }
+}
+
+class TPhoneDictionaryTest : public TDictionaryTest {};
+
+TEST_F(TPhoneDictionaryTest, FoldedListsGiveWholeWords) {
+    struct TCase {
+        std::string List, Number, Rendering;
+    };
+    // Each word is written with accents in its list: élève, straße, niño.
+    const TCase cases[] = {
+        {"/usr/share/dict/french", "35383", "ELEVE"},
+        {"/usr/share/dict/ngerman", "7872773", "STRASSE"},
+        {"/usr/share/dict/spanish", "6466", "NINO"},
+    };
+    for (const TCase& c : cases) {
+        if (!std::filesystem::exists(c.List)) {
+            GTEST_SKIP() << c.List << " is not installed";
+        }
+        TDic folded(FolderWithSlash());
+        OpenPhoneDictionary(folded, c.List, true);
+        EXPECT_EQ(folded.FileName, c.List);
+        const std::vector<std::string> found =
+            TPhoneWords(folded).Find(ParsePhoneNumber(c.Number, "US"), TPhoneSettings{"US", 1000});
+        EXPECT_NE(std::find(found.begin(), found.end(), c.Rendering), found.end()) << c.List;
+    }
+    // A compressed dictionary is read as it is, and a missing file is reported as before.
+    TDic source(FolderWithSlash());
+    FillDictionary(source, {"flowers"});
+    source.SaveToFile(PathOf("small.Dic"));
+    TDic reread(FolderWithSlash());
+    OpenPhoneDictionary(reread, PathOf("small.Dic"), true);
+    EXPECT_EQ(WordsOf(reread), std::vector<std::string>{"flowers"});
+    OpenPhoneDictionary(reread, PathOf("missing.txt"), true);
+    EXPECT_EQ(Ui.Messages.back(), "Dictionary file " + PathOf("missing.txt") + " not found");
+    // A text that starts with an accented letter is a word list, not a compressed dictionary.
+    OpenPhoneDictionary(reread, WriteFile("list.txt", "\xc3\xa9t\xc3\xa9\r\nNo\xc3\xabl\n"), true);
+    EXPECT_EQ(WordsOf(reread), (std::vector<std::string>{"ete", "noel"}));
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+// The search of one number's renderings: the words that fit on its digits, grouped by where they
+// start, how many digits they cover and their tier; for every position, which sums of (digits
+// covered, words, tiers) the rest of the number can still reach; and from those, the renderings
+// in rank order with no dead end and memory that does not grow with their number.
+//
+// Renderings are taken class by class, a class being one sum of (covered, words, tiers), best
+// class first (more covered, then fewer words, then fewer tiers), and inside a class in
+// ascending byte order of their text, by a depth-first walk that tries the tokens at each
+// position in the order of the text they start. The reachable sums of each position make every
+// step of the walk lead to a rendering of the class, so the work is in proportion to the
+// renderings given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TRenderingVisitor {
+public:
+    virtual ~TRenderingVisitor() = default;
+    // One rendering, the view valid for the call only; false stops the walk.
+    virtual bool Rendering(std::string_view text) = 0;
+};
+
+class TPhoneSearch {
+public:
+    static constexpr int MaxDigits = 15;
+    static constexpr int MaxTier = 3;
+
+    // Starts over for digits, each '0' to '9', at most MaxDigits of them; bit i of splitBefore
+    // set when the number had a separator before digit i; plus when it started with '+'.
+    // shortest is the least number of digits a word covers, at least 1.
+    void Reset(std::string_view digits, std::uint32_t splitBefore, bool plus, int shortest);
+    // The words of one key, the digits from start for length: BeginKey, then AddWord for each
+    // word (a to z, length letters, ascending order), then EndKey. REQUIRES: keys come in
+    // ascending start, length at least the shortest, digits 2 to 9 only, each key once.
+    void BeginKey(int start, int length);
+    void AddWord(std::string_view word, int tier);
+    void EndKey();
+
+    // Works out the reachable sums once all words are in. REQUIRES: before Count and Walk.
+    void Prepare();
+    // The number of renderings, the one without any word not counted.
+    std::uint64_t Count() const;
+    // Gives every rendering in rank order to visitor until it returns false.
+    void Walk(TRenderingVisitor& visitor);
+
+    // Heap bytes held now, for the benchmarks.
+    std::size_t MemoryUsed() const;
+
+private:
+    struct TGroup {
+        std::uint8_t Start = 0;
+        std::uint8_t Length = 0;
+        std::uint8_t Tier = 0;
+        std::uint32_t Begin = 0; // into WordStarts
+        std::uint32_t End = 0;
+    };
+    // Reachable tier sums (bit t) for position i, covered c, words w.
+    std::uint64_t& Reach(int i, int c, int w) {
+        return Reachable[ReachBase[static_cast<std::size_t>(i)] +
+                         static_cast<std::size_t>(c) * WordSlots(i) + static_cast<std::size_t>(w)];
+    }
+    std::uint64_t ReachOf(int i, int c, int w) const {
+        if (c > Size - i || w >= static_cast<int>(WordSlots(i)) || c < 0 || w < 0) {
+            return 0;
+        }
+        return Reachable[ReachBase[static_cast<std::size_t>(i)] +
+                         static_cast<std::size_t>(c) * WordSlots(i) + static_cast<std::size_t>(w)];
+    }
+    std::size_t WordSlots(int i) const {
+        return static_cast<std::size_t>((Size - i) / Shortest + 1);
+    }
+    bool WalkFrom(int i, bool afterDigit, int c, int w, int t, TRenderingVisitor& visitor);
+    bool WalkWords(int i, int c, int w, int t, TRenderingVisitor& visitor);
+    bool WalkDigit(int i, bool afterDigit, int c, int w, int t, TRenderingVisitor& visitor);
+
+    std::string Digits;
+    std::uint32_t SplitBefore = 0;
+    bool Plus = false;
+    int Size = 0;
+    int Shortest = 2;
+
+    std::string Letters;                   // every word's capitals, back to back
+    std::vector<std::uint32_t> WordStarts; // where each word's letters start in Letters
+    std::vector<TGroup> Groups;            // by start, then as added
+    // The groups that start at i: from GroupsAt[i] up to, not including, GroupsAt[i + 1].
+    std::uint32_t GroupsAt[MaxDigits + 2] = {};
+    int KeyStart = 0;
+    int KeyLength = 0;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> KeyWords; // one key's (start, tier)
+
+    std::vector<std::uint64_t> Reachable;
+    std::size_t ReachBase[MaxDigits + 2] = {};
+
+    std::string Text; // the rendering being written
+};
