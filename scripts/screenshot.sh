@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Shows the window on a virtual X display (Xvfb) and saves screenshots of the whole screen, so its
+# Shows the window on a virtual X display (Xvfb) and saves screenshots of the window, so its
 # look can be checked without a desktop: OUTPUT as the window first appears and, when xdotool is
 # installed, OUTPUT with "-results" before its extension after a click on the first test number.
-# Usage: scripts/screenshot.sh [--dpi N] [PROGRAM [OUTPUT.png]]
-#   --dpi N  the display's logical resolution (default 120, the layout's own; 96 is a plain
-#            desktop). PROGRAM defaults to build/bin/Wendrake, OUTPUT to wendrake.png.
+# Usage: scripts/screenshot.sh [--dpi N] [--scale F] [PROGRAM [OUTPUT.png]]
+#   --dpi N    the display's logical resolution (default 120, the layout's own; 96 is a plain
+#              desktop).
+#   --scale F  Qt's own scale factor on top (QT_SCALE_FACTOR, default 1), as a desktop's
+#              "125%" setting gives; 1.25 at 96 dpi shows the design's pixels at 1.25 device
+#              pixels each.
+#   PROGRAM defaults to build/bin/Wendrake, OUTPUT to wendrake.png.
 # Needs xvfb, x11-utils and imagemagick. The program finds its dictionary through its own folder:
 # the Full.Dic there, or the file that Dic.ini there names.
 set -euo pipefail
 
-dpi=120
-if [[ ${1:-} == --dpi ]]; then
-    dpi=$2
+dpi=120 scale=1
+while [[ ${1:-} == --dpi || ${1:-} == --scale ]]; do
+    case $1 in
+    --dpi) dpi=$2 ;;
+    --scale) scale=$2 ;;
+    esac
     shift 2
-fi
+done
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-"$root/build/bin/Wendrake"}
 output=${2:-wendrake.png}
@@ -32,7 +39,8 @@ cleanup() {
 trap cleanup EXIT
 
 # -displayfd picks a free display number and writes it once the server is ready.
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# The screen holds the window whole at twice the design size.
+Xvfb -displayfd 3 -screen 0 3000x1500x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfbPid=$!
 for _ in $(seq 100); do
     [[ -s $work/display ]] && break
@@ -43,7 +51,7 @@ DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 # QT_FONT_DPI stands in for the desktop's resolution setting (Xft.dpi): Qt scales the window by
 # it as it would on a screen of that resolution.
-QT_QPA_PLATFORM=xcb QT_FONT_DPI=$dpi "$program" >"$work/program.log" 2>&1 &
+QT_QPA_PLATFORM=xcb QT_FONT_DPI=$dpi QT_SCALE_FACTOR=$scale "$program" >"$work/program.log" 2>&1 &
 programPid=$!
 window=''
 for _ in $(seq 100); do
@@ -55,7 +63,7 @@ done
 [[ -n $window ]] || { echo "screenshot.sh: the window did not appear" >&2; exit 1; }
 sleep 2 # the first activation loads the dictionary; let that and the first paint finish
 
-import -window root "$output"
+import -window "$window" "$output"
 xwininfo -id "$window" | awk '/Absolute|Width|Height/'
 echo "screenshot.sh: saved $output"
 
@@ -64,10 +72,10 @@ if command -v xdotool >/dev/null; then
     # The first test number, at its design place in the list (120 dpi pixels from the window).
     read -r left top < <(xwininfo -id "$window" |
         awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
-    scale=$(awk -v d="$dpi" 'BEGIN { print d / 120 }')
-    xdotool mousemove "$(awk -v l="$left" -v s="$scale" 'BEGIN { printf "%d", l + 420 * s }')" \
-        "$(awk -v t="$top" -v s="$scale" 'BEGIN { printf "%d", t + 462 * s }')" click 1
+    factor=$(awk -v d="$dpi" -v s="$scale" 'BEGIN { print d / 120 * s }')
+    xdotool mousemove "$(awk -v l="$left" -v s="$factor" 'BEGIN { printf "%d", l + 420 * s }')" \
+        "$(awk -v t="$top" -v s="$factor" 'BEGIN { printf "%d", t + 462 * s }')" click 1
     sleep 1
-    import -window root "$results"
+    import -window "$window" "$results"
     echo "screenshot.sh: saved $results"
 fi

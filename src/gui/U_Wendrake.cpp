@@ -7,16 +7,20 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QSvgRenderer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "KeypadPicture.h"
 #include "UDict.h"
@@ -109,6 +113,24 @@ const QImage& KeypadImage() {
     return picture;
 }
 
+QIcon WendrakeIcon() {
+    // Drawn here rather than through Qt's SVG icon plugin, so the icon needs no plugin at run time.
+    QSvgRenderer renderer(QStringLiteral(":/icons/wendrake.svg"));
+    QIcon icon;
+    if (!renderer.isValid()) {
+        return icon; // a null icon: the window manager shows its default one
+    }
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 void TStaticText::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
@@ -118,6 +140,7 @@ void TStaticText::mouseReleaseEvent(QMouseEvent* event) {
 
 TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
     setWindowTitle(QStringLiteral("Mirrowen"));
+    setWindowIcon(WendrakeIcon());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
@@ -173,13 +196,14 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
     GenerateBtn->setGeometry(DesignRect(393, 367, 208, 28));
     GenerateBtn->setAutoDefault(false);
     GenerateBtn->setDefault(false);
+    GenerateBtn->setAccessibleName(QStringLiteral("Generate words"));
 
     const auto makeMemo = [this](const QString& text, QRect geometry) {
         auto* memo = new QPlainTextEdit(Panel1);
         memo->setPlainText(text);
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         memo->setTabChangesFocus(true); // Tab walks the tab order instead of typing a tab
         memo->setGeometry(geometry);
         return memo;
@@ -192,8 +216,10 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
 
     WordEdt = new QLineEdit(QStringLiteral("43556"), Panel1);
     WordEdt->setGeometry(DesignRect(392, 336, 225, 31));
+    WordEdt->setAccessibleName(QStringLiteral("Numbers to translate"));
 
     Memo1 = makeMemo(QStringLiteral("Translations show here"), DesignRect(696, 56, 329, 385));
+    Memo1->setAccessibleName(QStringLiteral("Translations"));
 
     ListBox1 = new QListWidget(Panel1);
     for (const char* number : TestNumbers) {
@@ -201,6 +227,8 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
     }
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setGeometry(DesignRect(392, 448, 241, 153));
+    ListBox1->setAccessibleName(QStringLiteral("Test numbers"));
+    ListBox1->viewport()->installEventFilter(this);
 
     setTabOrder(GenerateBtn, Memo2);
     setTabOrder(Memo2, WordEdt);
@@ -210,8 +238,18 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
 
     connect(GenerateBtn, &QPushButton::clicked, this,
             [this] { Guarded([this] { GenerateBtnClick(GenerateBtn); }); });
+    connect(WordEdt, &QLineEdit::returnPressed, this,
+            [this] { Guarded([this] { GenerateBtnClick(WordEdt); }); });
     connect(ListBox1, &QListWidget::itemSelectionChanged, this,
             [this] { Guarded([this] { ListBox1Click(ListBox1); }); });
+    // The list reports a press after it has changed the selection, so only a press on the row
+    // that was already selected is left to run here.
+    connect(ListBox1, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        const int row = std::exchange(RowSelectedBeforePress, -1);
+        if (index.isValid() && index.row() == row && ListBox1->item(row)->isSelected()) {
+            Guarded([this] { ListBox1Click(ListBox1); });
+        }
+    });
     connect(StaticText1, &TStaticText::Click, this,
             [this] { Guarded([this] { StaticText1Click(StaticText1); }); });
 
@@ -223,6 +261,7 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
     } else {
         resize(clientSize);
     }
+    setMinimumSize(MinimumClientSize());
     PlaceEdgeControls();
 }
 
@@ -252,6 +291,27 @@ bool TForm1::event(QEvent* event) {
             this, [this] { Guarded([this] { FormActivate(this); }); }, Qt::QueuedConnection);
     }
     return QWidget::event(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+        RowSelectedBeforePress = press->button() == Qt::LeftButton && !selected.isEmpty()
+                                     ? ListBox1->row(selected.first())
+                                     : -1;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QSize TForm1::MinimumClientSize() const {
+    QRect controls;
+    for (const QWidget* control : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        controls |= control->geometry();
+    }
+    const int frame = Panel1->frameWidth();
+    const int width = std::max(controls.right() + 1 + frame, StaticText1->sizeHint().width());
+    return QSize(width, controls.bottom() + 1 + frame + Scaled(StaticTextHeight));
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 // finder. Form1 is the program's one main window; the dictionary's dialog form dies with it.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QRect>
@@ -25,6 +26,9 @@ double ScreenScale();
 // The keypad picture, decoded from the embedded JPEG by the first call (the program makes it at
 // start) and shared by every later call; a null image when the asset does not decode.
 const QImage& KeypadImage();
+
+// The program's icon, drawn from the embedded wendrake.svg at the sizes desktops ask for.
+QIcon WendrakeIcon();
 
 // A static text that reports a left-button click released over it, as a link does.
 class TStaticText : public QLabel {
@@ -73,6 +77,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -83,8 +88,15 @@ private:
     // The attribution line along the bottom edge, the panel over the rest of the client area.
     void PlaceEdgeControls();
 
+    // The smallest client area that shows every control of the panel and the attribution line
+    // whole.
+    QSize MinimumClientSize() const;
+
     double Scale;
     bool ActivationSeen = false;
+    // The row that was selected when the left button last went down on the list, or -1: a press
+    // on that same row changes no selection, so it runs the test number again itself.
+    int RowSelectedBeforePress = -1;
 };
 
 // The program's main window, set by the program's start; null before and after its life.

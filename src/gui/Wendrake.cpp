@@ -2,6 +2,7 @@
 // main window and its user interface come into being in that order, then the message loop runs
 // until the window closes. Nothing is saved at exit.
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include <csignal>
 #include <cstdio>
@@ -11,10 +12,91 @@
 #include "UDict.h"
 #include "U_Wendrake.h"
 
+namespace {
+
+// The program's own options are --help and --version; Qt's own (-platform, -style, ...) are the
+// application object's. "-name" is one option, as Qt's own are written.
+void AddOptions(QCommandLineParser& parser) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("Turns telephone-keypad digit strings into dictionary words and phrases."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+// Writes text to standard output; false when it could not be written in full.
+bool Print(const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) ==
+               static_cast<std::size_t>(bytes.size()) &&
+           std::fflush(stdout) == 0;
+}
+
+// Answers --help and --version, which need no display, before the application object would open
+// one. Returns the exit status, or -1 when the window is to start.
+int AnswerInformationOptions(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    QCommandLineParser parser;
+    AddOptions(parser);
+    parser.parse(arguments); // Qt's own options are unknown here; the second parse judges them
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        // Qt's own options are listed by the application object that takes them; the minimal
+        // platform needs no display.
+        qputenv("QT_QPA_PLATFORM", "minimal");
+        QApplication application(argc, argv);
+        parser.process(application); // prints the help and exits
+        return 0;
+    }
+    const bool help = parser.isSet(QStringLiteral("help"));
+    if (!help && !parser.isSet(QStringLiteral("version"))) {
+        return -1;
+    }
+    QCoreApplication application(argc, argv); // the help names the program from its arguments
+    const QString text =
+        help ? parser.helpText()
+             : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                             QCoreApplication::applicationVersion());
+    if (!Print(text)) {
+        std::fprintf(stderr, "wendrake: cannot write to standard output\n");
+        return 1;
+    }
+    return 0;
+}
+
+// Reports what is left of the arguments once the application object has taken Qt's own: any
+// other option or argument is a usage error.
+bool ArgumentsAreUsable() {
+    QCommandLineParser parser;
+    AddOptions(parser);
+    QString error;
+    if (!parser.parse(QCoreApplication::arguments())) {
+        error = parser.errorText();
+    } else if (!parser.positionalArguments().isEmpty()) {
+        error =
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+    }
+    if (error.isEmpty()) {
+        return true;
+    }
+    std::fprintf(stderr, "wendrake: %s\nTry 'wendrake --help' for more information.\n",
+                 qPrintable(error));
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     // A file-size limit makes a write of Dic.ini fail with an error the window reports.
     std::signal(SIGXFSZ, SIG_IGN);
     try {
+        QCoreApplication::setApplicationName(QStringLiteral("Wendrake"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(WENDRAKE_VERSION));
+        if (const int status = AnswerInformationOptions(argc, argv); status >= 0) {
+            return status;
+        }
         KeypadImage();          // the picture support first: it decodes the keypad picture
         CreateMainDictionary(); // reads Dic.ini beside the program; loads no dictionary yet
         // Qt's own scaling keeps to whole device pixel ratios; the form scales its layout by the
@@ -22,10 +104,13 @@ int main(int argc, char* argv[]) {
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
             Qt::HighDpiScaleFactorRoundingPolicy::Round);
         QApplication application(argc, argv);
-        // One name in message box titles however the program was started, and the desktop
-        // entry's icon for its windows.
-        QCoreApplication::setApplicationName(QStringLiteral("Wendrake"));
+        if (!ArgumentsAreUsable()) {
+            return 2;
+        }
+        // The desktop entry's name and icon for the program's windows, in the title bar and the
+        // task bar.
         QGuiApplication::setDesktopFileName(QStringLiteral("wendrake"));
+        QGuiApplication::setWindowIcon(WendrakeIcon());
         TForm1 window;
         Form1 = &window;
         TQtUserInterface userInterface(Form1);
@@ -36,7 +121,7 @@ int main(int argc, char* argv[]) {
         return QApplication::exec();
     } catch (const std::exception& error) {
         // Only the steps before the message loop get here: every handler reports its own errors.
-        std::fprintf(stderr, "Wendrake: %s\n", error.what());
+        std::fprintf(stderr, "wendrake: %s\n", error.what());
         return 1;
     }
 }

@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IniFile.h"
@@ -59,6 +62,28 @@ struct TShown {
     QString SelectedFilter;
     QString DefaultSuffix;
     bool OpensAnyName = false; // AcceptOpen and AnyFile: a missing name is accepted
+};
+
+// A shown form becomes active and loads its dictionary: this one, from a fresh program folder
+// holding the small word list, is MainDictionary while it lives.
+class TTestDictionary {
+public:
+    TTestDictionary() {
+        QFile file(QDir(Folder.path()).filePath("Full.Dic"));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(WordListText);
+        }
+        Dictionary = std::make_unique<TDic>(QDir(Folder.path()).absolutePath().toStdString() + "/");
+        Saved = std::exchange(MainDictionary, Dictionary.get());
+    }
+    ~TTestDictionary() { MainDictionary = Saved; }
+    TTestDictionary(const TTestDictionary&) = delete;
+    TTestDictionary& operator=(const TTestDictionary&) = delete;
+
+private:
+    QTemporaryDir Folder;
+    std::unique_ptr<TDic> Dictionary;
+    TDic* Saved = nullptr;
 };
 
 // Receives the addresses the desktop would have opened.
@@ -226,13 +251,46 @@ TEST_F(TMainWindowTest, GenerateButtonShowsTheLinesOfWordEdt) {
     }
 }
 
-TEST_F(TMainWindowTest, EnterInWordEdtRunsNoRequest) {
+TEST_F(TMainWindowTest, EnterInWordEdtRunsTheRequest) {
     WriteFile("Full.Dic", WordListText);
     StartWindow();
     Form->WordEdt->setFocus();
-    QTest::keyClick(Form->WordEdt, Qt::Key_Return);
-    QTest::keyClick(Form->WordEdt, Qt::Key_Enter);
-    EXPECT_EQ(Lines(Form->Memo1), QStringList{"Translations show here"});
+    const struct {
+        Qt::Key Key;
+        QString Input;
+        QStringList Lines;
+    } keys[] = {
+        {Qt::Key_Return, "228", {" ACT", " BAT", " CAT"}},
+        {Qt::Key_Enter, "46631364", {" GOOD DOG", " HOME DOG"}},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.Input.toStdString());
+        Form->WordEdt->setText(k.Input);
+        QTest::keyClick(Form->WordEdt, k.Key);
+        EXPECT_EQ(Lines(Form->Memo1), k.Lines);
+        EXPECT_EQ(QApplication::focusWidget(), Form->WordEdt);
+    }
+}
+
+TEST_F(TMainWindowTest, ClickOnTheSelectedTestNumberRunsItAgain) {
+    WriteFile("Full.Dic", WordListText);
+    StartWindow();
+    ClickListEntry(0);
+    Form->WordEdt->setText("228");
+    QTest::mouseClick(Form->ListBox1->viewport(), Qt::RightButton, {},
+                      Form->ListBox1->visualItemRect(Form->ListBox1->item(0)).center());
+    EXPECT_EQ(Form->WordEdt->text(), "228"); // only the left button runs it
+    ClickListEntry(0);
+    EXPECT_EQ(Form->WordEdt->text(), "43556");
+    EXPECT_EQ(Lines(Form->Memo1), QStringList{" HELLO"});
+
+    // Selected with the keyboard, then clicked.
+    Form->ListBox1->setFocus();
+    QTest::keyClick(Form->ListBox1, Qt::Key_End);
+    Form->WordEdt->setText("228");
+    ClickListEntry(5);
+    EXPECT_EQ(Form->WordEdt->text(), "46631364");
+    EXPECT_EQ(Lines(Form->Memo1), (QStringList{" GOOD DOG", " HOME DOG"}));
 }
 
 TEST_F(TMainWindowTest, TestNumberSelectedByMouseOrKeyboardRunsIt) {
@@ -432,6 +490,7 @@ TEST_P(TLayoutTest, ControlsLieAtTheirScaledDesignPlaces) {
         return QRect(QPoint(scaled(left), scaled(top)),
                      QPoint(scaled(left + width) - 1, scaled(top + height) - 1));
     };
+    TTestDictionary dictionary;
     TForm1 form(scale);
     form.show();
     EXPECT_EQ(form.size(), QSize(scaled(1362), scaled(640)));
@@ -460,6 +519,17 @@ TEST_P(TLayoutTest, ControlsLieAtTheirScaledDesignPlaces) {
 
     EXPECT_EQ(form.font().pixelSize(), scaled(14));
     EXPECT_EQ(form.StaticText1->font().pixelSize(), scaled(17));
+
+    // The window cannot be made so small that a control is cut off.
+    form.resize(100, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.size(), form.minimumSize());
+    const QRect inside = form.Panel1->contentsRect();
+    for (const QWidget* control : form.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_TRUE(inside.contains(control->geometry())) << control->metaObject()->className();
+    }
+    EXPECT_LE(form.StaticText1->sizeHint().width(), form.StaticText1->width());
+    EXPECT_EQ(form.StaticText1->height(), scaled(23));
 
     // Resizing moves the edges, not the panel's controls.
     const QRect button = form.GenerateBtn->geometry();
@@ -503,7 +573,6 @@ TEST(TFormTest, ControlsHoldTheirTextsAndSettings) {
     for (QPlainTextEdit* memo : {form.Memo1, form.Memo2}) {
         EXPECT_FALSE(memo->isReadOnly());
         EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 
@@ -522,6 +591,79 @@ TEST(TFormTest, ControlsHoldTheirTextsAndSettings) {
     EXPECT_EQ(form.Panel1->frameShape(), QFrame::Panel);
     EXPECT_EQ(form.Panel1->frameShadow(), QFrame::Raised);
     EXPECT_EQ(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
+
+    const std::pair<QWidget*, QString> named[] = {
+        {form.WordEdt, "Numbers to translate"},
+        {form.Memo1, "Translations"},
+        {form.ListBox1, "Test numbers"},
+        {form.GenerateBtn, "Generate words"},
+    };
+    for (const auto& [control, name] : named) {
+        EXPECT_EQ(control->accessibleName(), name);
+    }
+
+    // The icon at a task bar's size, drawn and not blank.
+    const QImage icon = form.windowIcon().pixmap(48, 48).toImage();
+    ASSERT_EQ(icon.size(), QSize(48, 48));
+    EXPECT_GT(qAlpha(icon.pixel(24, 24)), 0);
+}
+
+TEST(TFormTest, HelpTextAndLongResultsShowAScrollBar) {
+    TTestDictionary dictionary;
+    TForm1 form(1.0);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.Memo2->verticalScrollBar()->isVisible()); // twelve lines, room for about eight
+    EXPECT_FALSE(form.Memo1->verticalScrollBar()->isVisible());
+}
+
+// The program itself, started as a user would: --help and --version answer without a display
+// (the X platform with no display would fail to start), and the rest of the arguments are judged
+// once Qt has taken its own.
+TEST(TProgramOptionsTest, InformationOptionsNeedNoDisplayAndOthersAreUsageErrors) {
+    const struct {
+        QStringList Arguments;
+        QString Platform;
+        int Status;
+        QString Output; // standard output starts with this; empty: nothing is printed there
+        QString Errors; // standard error holds this
+    } cases[] = {
+        {{"--version"}, "xcb", 0, "Wendrake " WENDRAKE_VERSION "\n", ""},
+        {{"-v"}, "xcb", 0, "Wendrake " WENDRAKE_VERSION "\n", ""},
+        {{"-platform", "xcb", "--version"}, "xcb", 0, "Wendrake " WENDRAKE_VERSION "\n", ""},
+        {{"--help"}, "xcb", 0, "Usage: ./Wendrake [options]\n", ""},
+        {{"-h"}, "xcb", 0, "Usage: ./Wendrake [options]\n", ""},
+        {{"--help-all"}, "xcb", 0, "Usage: ./Wendrake [options]\n", ""},
+        {{"--bogus"}, "offscreen", 2, "", "wendrake: Unknown option 'bogus'.\n"},
+        {{"43556"}, "offscreen", 2, "", "wendrake: unexpected argument '43556'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.insert("QT_QPA_PLATFORM", c.Platform);
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(QFileInfo(WENDRAKE_PROGRAM).absolutePath());
+        program.start("./Wendrake", c.Arguments);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.Status);
+        const QString output = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        if (c.Output.isEmpty()) {
+            EXPECT_EQ(output, "");
+        } else {
+            EXPECT_TRUE(output.startsWith(c.Output)) << output.toStdString();
+        }
+        EXPECT_TRUE(errors.contains(c.Errors)) << errors.toStdString();
+        if (c.Output.startsWith("Usage")) {
+            for (const char* option : {"--help", "--version"}) {
+                EXPECT_TRUE(output.contains(option)) << option;
+            }
+        }
+    }
 }
 
 } // namespace
