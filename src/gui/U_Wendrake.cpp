@@ -1,5 +1,6 @@
 #include "U_Wendrake.h"
 
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
@@ -230,10 +231,19 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
     ListBox1->setAccessibleName(QStringLiteral("Test numbers"));
     ListBox1->viewport()->installEventFilter(this);
 
+    // In the free space right of Memo1, level with its top.
+    PhoneModeChk = new QCheckBox(QStringLiteral("Phone number mode"), Panel1);
+    PhoneModeChk->setGeometry(DesignRect(1048, 56, 250, 28));
+    PhoneModeChk->setToolTip(QStringLiteral(
+        "Words in a phone number: type it in any written form, such as +1 (800) 356-9377 or "
+        "1-800-FLOWERS. Letters stand for their keys on the standard keypad, Q on 7; digits "
+        "that spell no word are kept."));
+
     setTabOrder(GenerateBtn, Memo2);
     setTabOrder(Memo2, WordEdt);
     setTabOrder(WordEdt, Memo1);
     setTabOrder(Memo1, ListBox1);
+    setTabOrder(ListBox1, PhoneModeChk);
     GenerateBtn->setFocus();
 
     connect(GenerateBtn, &QPushButton::clicked, this,
@@ -332,6 +342,12 @@ void TForm1::FormActivate([[maybe_unused]] QObject* Sender) {
 void TForm1::GenerateBtnClick([[maybe_unused]] QObject* Sender) {
     const QByteArray inputText = WordEdt->text().toLocal8Bit();
     TMemoLines lines(*Memo1);
+    if (PhoneModeChk->isChecked()) {
+        RunPhoneRequest(PhoneFinder.For(*MainDictionary),
+                        std::string_view(inputText.constData(), inputText.size()), lines);
+        lines.Show();
+        return;
+    }
     RunRequest(*MainDictionary, std::string_view(inputText.constData(), inputText.size()), lines);
     lines.Show();
 }

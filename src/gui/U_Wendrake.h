@@ -9,6 +9,9 @@
 #include <QRect>
 #include <QWidget>
 
+#include "PhoneRequest.h"
+
+class QCheckBox;
 class QFrame;
 class QLineEdit;
 class QListWidget;
@@ -52,7 +55,7 @@ public:
     explicit TForm1(double scale = ScreenScale(), QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Owned by the form, in the order of creation; the last eight lie on Panel1.
+    // Owned by the form, in the order of creation; the last nine lie on Panel1.
     TStaticText* StaticText1;
     QFrame* Panel1;
     QLabel* Label1;
@@ -63,12 +66,16 @@ public:
     QLineEdit* WordEdt;
     QPlainTextEdit* Memo1;
     QListWidget* ListBox1;
+    // Off at each start: the request of GenerateBtn is the word finder's. On: WordEdt holds a
+    // phone number and Memo1 shows its ranked renderings. Its state is never stored.
+    QCheckBox* PhoneModeChk;
 
     // The handlers. REQUIRES: MainDictionary is set. They may throw; the form calls them only
     // through its error boundary, which shows the application's error report.
     // Opens the large dictionary; runs once, after the window's first activation.
     void FormActivate(QObject* Sender);
-    // Runs the request in WordEdt and shows its lines in Memo1.
+    // Runs the request in WordEdt and shows its lines in Memo1: the word finder's, or in
+    // phone-number mode the phone-number finder's.
     void GenerateBtnClick(QObject* Sender);
     // Copies the selected test number into WordEdt and runs it; nothing when none is selected.
     void ListBox1Click(QObject* Sender);
@@ -97,6 +104,7 @@ private:
     // The row that was selected when the left button last went down on the list, or -1: a press
     // on that same row changes no selection, so it runs the test number again itself.
     int RowSelectedBeforePress = -1;
+    TPhoneFinderCache PhoneFinder;
 };
 
 // The program's main window, set by the program's start; null before and after its life.

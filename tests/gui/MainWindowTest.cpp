@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "IniFile.h"
+#include "PhoneWords.h"
 #include "QtUserInterface.h"
 #include "UDict.h"
 #include "U_Wendrake.h"
@@ -215,13 +217,15 @@ TEST_F(TMainWindowTest, StartsWithTheFocusOnTheButtonAndTabsInTheStoredOrder) {
     EXPECT_EQ(Form->WordEdt->text(), "43556");
     EXPECT_EQ(Lines(Form->Memo1), QStringList{"Translations show here"});
 
+    // The stored order, then the phone-mode switch that comes after it, and round again.
     std::vector<QWidget*> visited{QApplication::focusWidget()};
-    for (int step = 0; step < 5; ++step) {
+    for (int step = 0; step < 6; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.push_back(QApplication::focusWidget());
     }
     const std::vector<QWidget*> expected{Form->GenerateBtn, Form->Memo2,    Form->WordEdt,
-                                         Form->Memo1,       Form->ListBox1, Form->GenerateBtn};
+                                         Form->Memo1,       Form->ListBox1, Form->PhoneModeChk,
+                                         Form->GenerateBtn};
     EXPECT_EQ(visited, expected);
 }
 
@@ -416,6 +420,68 @@ TEST_F(TMainWindowTest, AttributionLineOpensTheWebAddress) {
     EXPECT_EQ(catcher.Urls, QList<QUrl>{QUrl(WendrakeWebAddress)});
 }
 
+TEST_F(TMainWindowTest, PhoneNumberModeShowsTheRankedRenderings) {
+    // 3569377 spells FLOWERS, FLOW and ERS; 22 spells AA, AB, BA and BB.
+    WriteFile("Full.Dic", "flowers flow ers hello\naa ab ba bb\n");
+    StartWindow();
+    EXPECT_FALSE(Form->PhoneModeChk->isChecked());
+    QTest::mouseClick(Form->PhoneModeChk, Qt::LeftButton);
+    ASSERT_TRUE(Form->PhoneModeChk->isChecked());
+    const struct {
+        QString Input;
+        QStringList Lines;
+    } cases[] = {
+        {"+1 (800) 356-9377",
+         {"4 renderings:", "+1-800-FLOWERS", "+1-800-FLOW-ERS", "+1-800-FLOW-377",
+          "+1-800-356-9-ERS"}},
+        {"1.800.FLOWERS",
+         {"4 renderings:", "1-800-FLOWERS", "1-800-FLOW-ERS", "1-800-FLOW-377", "1-800-3569-ERS"}},
+        {"+1 356 9377",
+         {"4 renderings:", "+1-FLOWERS", "+1-FLOW-ERS", "+1-FLOW-377", "+1-356-9-ERS",
+          "(\"+1 356 9377\": not a valid international number)"}},
+        {"+44 20 7946 0000", {"No words fit this number."}},
+        {"356*9377",
+         {"\"356*9377\" is not a phone number: \"*\" is not a digit, a letter or a separator"}},
+        {"", {"\"\" is not a phone number: it holds no digit"}},
+        {"1234567890123456",
+         {"\"1234567890123456\" is not a phone number: it has 16 digits, more than 15"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Input.toStdString());
+        Form->WordEdt->setText(c.Input);
+        QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+        EXPECT_EQ(Lines(Form->Memo1), c.Lines);
+    }
+
+    // More renderings than are shown: the header says so, and the best ten follow.
+    Form->WordEdt->setText("+1 800 222 2222");
+    QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+    const QStringList many = Lines(Form->Memo1);
+    ASSERT_EQ(many.size(), 11);
+    EXPECT_EQ(many[0], "440 renderings, the best 10:");
+    EXPECT_EQ(many.mid(1, 3),
+              (QStringList{"+1-800-2-AA-AA-AA", "+1-800-2-AA-AA-AB", "+1-800-2-AA-AA-BA"}));
+
+    // A test number runs in the mode in force.
+    ClickListEntry(0);
+    EXPECT_EQ(Lines(Form->Memo1),
+              (QStringList{"1 rendering:", "HELLO",
+                           "(\"43556\": not a valid number in region " +
+                               QString::fromStdString(DefaultPhoneRegion()) + ")"}));
+
+    // Off again, the request is the word finder's; the mode is never stored.
+    QTest::mouseClick(Form->PhoneModeChk, Qt::LeftButton);
+    Form->WordEdt->setText("+1 (800) 356-9377");
+    QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+    EXPECT_EQ(Lines(Form->Memo1).first(), "Unhandled characters \"+ (00) -\" ignored.");
+    QTest::mouseClick(Form->PhoneModeChk, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(PathOf("Dic.ini"))));
+    Ui.reset();
+    Form.reset();
+    StartWindow();
+    EXPECT_FALSE(Form->PhoneModeChk->isChecked());
+}
+
 TEST(TQtUserInterfaceTest, FileDialogShowsTheFilterDescriptionsAndKeepsItsName) {
     EXPECT_EQ(QtNameFilters(Filter.toStdString()),
               (QStringList{"Dictionaries (*.dic) (*.dic)", "Text files (*.txt) (*.txt)",
@@ -502,7 +568,7 @@ TEST_P(TLayoutTest, ControlsLieAtTheirScaledDesignPlaces) {
         {form.Label1, rect(392, 240, 265, 97)},      {form.Image1, rect(48, 240, 250, 342)},
         {form.GenerateBtn, rect(393, 367, 208, 28)}, {form.Memo2, rect(32, 16, 473, 193)},
         {form.WordEdt, rect(392, 336, 225, 31)},     {form.Memo1, rect(696, 56, 329, 385)},
-        {form.ListBox1, rect(392, 448, 241, 153)},
+        {form.ListBox1, rect(392, 448, 241, 153)},   {form.PhoneModeChk, rect(1048, 56, 250, 28)},
     };
     for (const auto& [control, expected] : placed) {
         EXPECT_EQ(control->geometry(), expected) << control->metaObject()->className();
@@ -510,6 +576,14 @@ TEST_P(TLayoutTest, ControlsLieAtTheirScaledDesignPlaces) {
         EXPECT_EQ(control->font().family(), "Arial");
         EXPECT_EQ(control->font().pixelSize(), scaled(20));
     }
+    // The phone-mode switch lies in the free space right of Memo1, clear of every control.
+    for (QWidget* control : form.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != form.PhoneModeChk) {
+            EXPECT_FALSE(control->geometry().intersects(form.PhoneModeChk->geometry()))
+                << control->metaObject()->className();
+        }
+    }
+    EXPECT_TRUE(form.Panel1->contentsRect().contains(form.PhoneModeChk->geometry()));
     // Label2 takes the size of its text, which the metric-compatible face keeps at the design's.
     EXPECT_EQ(form.Label2->pos(), QPoint(scaled(392), scaled(424)));
     EXPECT_NEAR(form.Label2->width(), scaled(176), 3);
