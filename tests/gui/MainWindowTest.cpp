@@ -462,7 +462,10 @@ TEST_F(TMainWindowTest, PhoneNumberModeShowsTheRankedRenderings) {
     EXPECT_EQ(many.mid(1, 3),
               (QStringList{"+1-800-2-AA-AA-AA", "+1-800-2-AA-AA-AB", "+1-800-2-AA-AA-BA"}));
 
-    // A test number runs in the mode in force.
+    // Enter and a test number run in the mode in force.
+    Form->WordEdt->setText("1-800-FLOW-ERS");
+    QTest::keyClick(Form->WordEdt, Qt::Key_Return);
+    EXPECT_EQ(Lines(Form->Memo1).mid(0, 2), (QStringList{"4 renderings:", "1-800-FLOWERS"}));
     ClickListEntry(0);
     EXPECT_EQ(Lines(Form->Memo1),
               (QStringList{"1 rendering:", "HELLO",
