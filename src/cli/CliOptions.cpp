@@ -14,8 +14,8 @@ constexpr const char* Usage = "usage: wendrake-cli [OPTION]... [--] [DIGITS]..."
 constexpr TOptionSpec Options[] = {
     {'d', "dictionary", "FILE",
      "open FILE (a compressed dictionary or any word-list text) instead\n"
-     "of the large dictionary named in Dic.ini (default Full.Dic beside\n"
-     "the program)"},
+     "of the large dictionary named in Dic.ini (default the bundled\n"
+     "Full.Dic)"},
     {'x', "exclude", "FILE",
      "mark every dictionary word found in the word-list text FILE\n"
      "excluded: requests never show it, and --save keeps the mark"},

@@ -833,6 +833,7 @@ void TDic::OpenLargeDictionary() {
         dialog.InitialDir = ExeFolder;
         if (dialog.Execute()) {
             LargeDictionaryFile = dialog.FileName;
+            PrepareDicIniFolder(ini.FileName());
             ini.WriteString("Files", "Large Dictionary", LargeDictionaryFile);
         }
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "DigitIndex.h"
+#include "Locations.h"
 #include "StringList.h"
 #include "UserInterface.h"
 
@@ -53,7 +54,8 @@ inline constexpr int LetterIndexSlots = 27; // a to z, then the end slot
 
 class TDic {
 public:
-    // The program's own folder is ExeFolder, and Dic.ini is read for the large dictionary.
+    // The program's own folder is ExeFolder, and Dic.ini is read for the large dictionary:
+    // beside the program, or for an installed program the user's (Locations.h).
     TDic();
     // The same with a given folder, which must end with '/'.
     explicit TDic(std::string exeFolder);
@@ -151,8 +153,9 @@ private:
     // passed over is below query, so the scan would have passed over it too.
     void SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag5, bool& flag4);
 
-    std::string IniFileName() const { return ExeFolder + "Dic.ini"; }
-    std::string DefaultLargeDictionary() const { return ExeFolder + "Full.Dic"; }
+    // Beside the program, or where an installed program keeps them (Locations.h).
+    std::string IniFileName() const { return DicIniFile(ExeFolder); }
+    std::string DefaultLargeDictionary() const { return BundledDictionaryFile(ExeFolder); }
 
     // The restart index: the full word of every GroupSize-th entry, packed, with the start of
     // each. It is usable only when the words of the list are in ascending order, as they are in
