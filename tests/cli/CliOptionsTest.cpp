@@ -5,10 +5,11 @@
 
 #include "CliSupport.h"
 
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -102,47 +103,77 @@ TEST_F(CliOptionsTest, OptionsAreParsedTheUsualWay) {
     }
 }
 
-// The options that start the lines of text matching linePattern, as "-d, --dictionary" or
-// "--name": the pattern's first group is the short form with its comma, the second the long one.
-std::set<std::string> OptionsAtLineStarts(const std::string& text, const std::regex& linePattern) {
+// The option that text starts with, as "-d, --dictionary" or "--name"; empty when it starts
+// with no option.
+std::string OptionAt(std::string_view text) {
+    std::string option;
+    if (text.size() > 4 && text[0] == '-' && std::isalnum(static_cast<unsigned char>(text[1])) &&
+        text.substr(2, 2) == ", ") {
+        option = std::string(text.substr(0, 4));
+        text.remove_prefix(4);
+    }
+    if (text.substr(0, 2) != "--" || text.size() < 3 || !std::islower(text[2])) {
+        return {};
+    }
+    std::size_t end = 2;
+    while (end < text.size() && (std::islower(text[end]) || text[end] == '-')) {
+        ++end;
+    }
+    return option + std::string(text.substr(0, end));
+}
+
+// The options of --help: each line that starts with two blanks and a short option, or with six
+// blanks and a long one.
+std::set<std::string> HelpOptions(const std::string& help) {
     std::set<std::string> options;
-    std::istringstream lines(text);
+    std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (std::regex_search(line, match, linePattern)) {
-            options.insert(match[1].str() + match[2].str());
+        const std::string_view text = line;
+        const std::size_t blanks = text.find_first_not_of(' ');
+        const std::string option = blanks == 2 || blanks == 6 ? OptionAt(text.substr(blanks)) : "";
+        if (!option.empty() && (blanks == 2) == (option[1] != '-')) {
+            options.insert(option);
         }
     }
     return options;
 }
 
-// The text of a manual page without its font changes and with plain hyphens, and with the line
-// after each ".TP" of the OPTIONS section marked, where the options are listed.
-std::string PlainManual(const std::string& source) {
-    std::string text = std::regex_replace(source, std::regex(R"(\\f[BIRP])"), "");
-    text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
-    std::string marked;
-    std::istringstream lines(text);
+// The options of a manual page: the line after each ".TP" of its OPTIONS section, without font
+// changes and with plain hyphens.
+std::set<std::string> ManualOptions(const std::string& source) {
+    std::set<std::string> options;
+    std::istringstream lines(source);
     bool inOptions = false, itemNext = false;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind(".SH", 0) == 0) {
             inOptions = line == ".SH OPTIONS";
         }
-        marked += (inOptions && itemNext ? "ITEM " : "") + line + "\n";
+        if (inOptions && itemNext) {
+            std::string plain;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'f') {
+                    i += 2; // \fB, \fI, \fR, \fP
+                } else if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '-') {
+                    plain += '-';
+                    ++i;
+                } else {
+                    plain += line[i];
+                }
+            }
+            options.insert(OptionAt(plain));
+        }
         itemNext = line == ".TP";
     }
-    return marked;
+    return options;
 }
 
 TEST_F(CliOptionsTest, HelpAndManualPageNameTheSameOptions) {
     const TResult help = Run({"--help"});
     ASSERT_EQ(help.Status, 0);
-    const std::set<std::string> helped =
-        OptionsAtLineStarts(help.Out, std::regex(R"(^  (?:(-\w, )|    )(--[a-z][a-z-]*))"));
+    const std::set<std::string> helped = HelpOptions(help.Out);
     EXPECT_TRUE(helped.count("-d, --dictionary"));
-    const std::set<std::string> manual = OptionsAtLineStarts(
-        PlainManual(ReadAll(WENDRAKE_CLI_MANUAL)), std::regex(R"(^ITEM (-\w, )?(--[a-z][a-z-]*))"));
-    EXPECT_EQ(helped, manual);
+    EXPECT_TRUE(helped.count("-V, --version"));
+    EXPECT_EQ(helped, ManualOptions(ReadAll(WENDRAKE_CLI_MANUAL)));
 }
 
 } // namespace
