@@ -6,11 +6,15 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <mutex>
+#include <sched.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 bool TVectorSource::Next(std::string& line) {
@@ -34,6 +38,78 @@ bool TStreamSource::Next(std::string& line) {
 // Bytes already read into the stream's buffer, or readable without waiting, count as ready.
 bool TStreamSource::Ready() {
     return Stream.good() && Stream.rdbuf()->in_avail() > 0;
+}
+
+namespace {
+
+bool SameFile(int first, int second) {
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+TStdWriter::TStdWriter(bool flushEachChunk)
+    : FlushEachChunk(flushEachChunk), SharedStreams(SameFile(STDOUT_FILENO, STDERR_FILENO)) {
+    Buffer.reserve(Capacity);
+}
+
+void TStdWriter::Out(std::string_view bytes) {
+    if (Buffer.size() + bytes.size() > Capacity) {
+        Flush();
+        if (bytes.size() > Capacity) {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+                OutFailed = true;
+            }
+            return;
+        }
+    }
+    Buffer.append(bytes);
+}
+
+void TStdWriter::Err(std::string_view bytes) {
+    if (SharedStreams) {
+        Flush();
+        if (std::fflush(stdout) != 0) {
+            OutFailed = true;
+        }
+    }
+    // A message that cannot be shown has nowhere else to go.
+    static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stderr));
+}
+
+void TStdWriter::ChunkDone() {
+    if (FlushEachChunk) {
+        Flush();
+        if (std::fflush(stdout) != 0) {
+            OutFailed = true;
+        }
+    }
+}
+
+void TStdWriter::Flush() {
+    if (!Buffer.empty() && std::fwrite(Buffer.data(), 1, Buffer.size(), stdout) != Buffer.size()) {
+        OutFailed = true;
+    }
+    Buffer.clear();
+}
+
+bool TStdWriter::Finish() {
+    Flush();
+    return std::fflush(stdout) == 0 && !OutFailed && !std::ferror(stdout);
+}
+
+int AvailableJobs() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        if (int count = CPU_COUNT(&set); count > 0) {
+            return count;
+        }
+    }
+    const unsigned count = std::thread::hardware_concurrency();
+    return count > 0 ? static_cast<int>(count) : 1;
 }
 
 namespace {

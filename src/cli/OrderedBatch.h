@@ -6,6 +6,7 @@
 // waits for its turn before it makes more, so a line with a million output lines streams.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <istream>
@@ -68,6 +69,33 @@ public:
     // thread, so it must be safe to read while another thread writes.
     virtual bool Failed() const { return false; }
 };
+
+// Standard output through one buffer, standard error unbuffered. When both streams reach the
+// same file or terminal (2>&1), the buffer is flushed before each message so that they keep
+// their order there; otherwise messages cost no flush.
+class TStdWriter : public TBatchWriter {
+public:
+    // flushEachChunk: flush after every chunk, for a user reading at a terminal.
+    explicit TStdWriter(bool flushEachChunk);
+    void Out(std::string_view bytes) override;
+    void Err(std::string_view bytes) override;
+    void ChunkDone() override;
+    bool Failed() const override { return OutFailed.load(std::memory_order_relaxed); }
+    // Flushes and reports whether every byte reached standard output.
+    bool Finish();
+
+private:
+    void Flush();
+
+    static constexpr std::size_t Capacity = 1 << 16;
+    bool FlushEachChunk;
+    bool SharedStreams;
+    std::string Buffer;
+    std::atomic<bool> OutFailed = false;
+};
+
+// The processors this process may run on (its affinity mask), at least 1.
+int AvailableJobs();
 
 // Answers one line into a sink. Each worker thread makes its own with the factory, so it may
 // hold scratch state; what it shares with other workers must be safe to read from many threads.
