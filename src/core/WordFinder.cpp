@@ -170,3 +170,14 @@ void RunRequest(TDic& dictionary, std::string_view inputText, TLineSink& lines) 
     TRequest request(dictionary, inputText);
     request.Emit(lines);
 }
+
+bool PrepareSharedRequests(TDic& dictionary) {
+    if (dictionary.IndexStale) {
+        dictionary.RebuildLetterIndex();
+    }
+    if (!dictionary.UseDigitIndex || !dictionary.HasRestartIndex()) {
+        return false;
+    }
+    dictionary.DigitIndex();
+    return true;
+}

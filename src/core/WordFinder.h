@@ -54,6 +54,12 @@ private:
 // The whole request as the Generate button runs it: clears lines, then appends the request's.
 void RunRequest(TDic& dictionary, std::string_view inputText, TLineSink& lines);
 
+// Readies dictionary for requests that only read it, and tells whether they do: true when the
+// digit-key index answers them (its list is in ascending order), so that any number of threads
+// may run requests at once until the dictionary changes; false when the scan spells them out,
+// which moves the dictionary's scan state, so that requests must run one at a time.
+bool PrepareSharedRequests(TDic& dictionary);
+
 // Appends to list every word of segment's length spelt by segment from position on (from 1)
 // after prefix. REQUIRES: segment holds at least one digit, 2 to 9.
 void SearchSegment(TDic& dictionary, std::string_view segment, int position,
