@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev libjpeg62-turbo-dev fonts-liberation2
   clang libclang-rt-dev
   libphonenumber-dev
+  parallel
 )
 missing=()
 for package in "${packages[@]}"; do

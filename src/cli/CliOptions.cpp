@@ -1,12 +1,28 @@
 #include "CliOptions.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
+#include <limits>
 #include <string_view>
 
+#include "PhoneWords.h"
+
 namespace {
+
+enum : int {
+    PhoneId = LongOnlyId,
+    ToDigitsId,
+    TopId,
+    AllId,
+    LastId,
+    ShortestId,
+    FoldAccentsId,
+    RegionId,
+};
 
 constexpr const char* Usage = "usage: wendrake-cli [OPTION]... [--] [DIGITS]...";
 
@@ -23,13 +39,37 @@ constexpr TOptionSpec Options[] = {
      "write the loaded dictionary to FILE as a compressed dictionary,\n"
      "then exit unless DIGITS are given"},
     {'c', "count", nullptr, "print only the number of lines each request would give"},
+    {PhoneId, "phone", nullptr,
+     "the requests are phone numbers in any written form: print the\n"
+     "best renderings in words of each, digits kept where no word fits"},
+    {ToDigitsId, "to-digits", nullptr,
+     "the requests are texts such as 1-800-FLOWERS: print each with\n"
+     "its letters as digits, a tab and the international form (needs\n"
+     "no dictionary)"},
+    {TopId, "top", "N", "with --phone, print the best N renderings (default 10)"},
+    {AllId, "all", nullptr, "with --phone, print every rendering, best first"},
+    {LastId, "last", "N",
+     "with --phone, put words on the last N digits only (7 or 4\n"
+     "keep the country and area code as digits)"},
+    {ShortestId, "shortest", "N", "with --phone, use no word shorter than N letters (default 2)"},
+    {FoldAccentsId, "fold-accents", nullptr,
+     "with --phone, read a UTF-8 word list with accented letters\n"
+     "folded to their base letters (é to E, ü to U, ß to SS)"},
+    {RegionId, "region", "CC",
+     "read numbers written without + as numbers of the country CC\n"
+     "(default: the locale's country, else US)"},
+    {'j', "jobs", "N",
+     "answer the requests of a batch on N threads; the output is the\n"
+     "same with any N (default: the processors available)"},
     {'h', "help", nullptr, "print this text and exit"},
     {'V', "version", nullptr, "print the version and exit"},
 };
 
 constexpr const char* Introduction =
     R"(Turns telephone-keypad digits into dictionary words and phrases: 1 separates
-words, 2 to 9 spell the letters of their keys. Each request prints one phrase a line.)";
+words, 2 to 9 spell the letters of their keys. Each request prints one phrase a line.
+With --phone it finds the words in real phone numbers instead, and with --to-digits
+it turns words back into a number.)";
 
 constexpr const char* Closing =
     R"(A FILE of - is standard input (for --save, standard output). Short options may be
@@ -38,10 +78,20 @@ the options, so that a request may start with -.
 
 With one DIGITS argument its lines are printed as they are. With several, or with none
 (then each line of standard input is one request), each line is preceded by the
-request's text and a tab.
+request's text and a tab. The same holds for the numbers of --phone and the texts of
+--to-digits.
+
+The phone modes use today's standard keypad: 2 ABC, 3 DEF, 4 GHI, 5 JKL, 6 MNO,
+7 PQRS, 8 TUV, 9 WXYZ. It has Q on 7, unlike the table of DIGITS requests (7 PRS).
+Digits 0 and 1 stay digits. A number may hold blanks, - . / ( ), a leading + and
+letters, and at most 15 digits. A number with no rendering prints one line that says
+so. A number not valid for its region still gets its renderings, with a note on
+standard error. A request that is no number is reported on standard error, and the
+other requests are still answered.
 
 Exit status: 0 success, 1 a file other than the dictionary (or the output) failed,
-2 usage error, 3 the dictionary could not be opened.)";
+2 usage error, or a --phone or --to-digits request that is no number,
+3 the dictionary could not be opened.)";
 
 const TOptionSpec* FindOption(int id) {
     for (const TOptionSpec& spec : Options) {
@@ -132,6 +182,45 @@ int BadOption(int result, std::string_view argument) {
     return UsageError("unknown option " + std::string(name));
 }
 
+// Reads value, the whole of it, as a number from low to high into number. Returns -1 to go on,
+// or the exit status of the usage error.
+int NumberOption(const char* name, const char* value, int low, int high, int& number) {
+    const std::string_view text(value);
+    long long parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || parsed < low ||
+        parsed > high) {
+        return UsageError(std::string("option ") + name + " needs a whole number from " +
+                          std::to_string(low) + " to " + std::to_string(high) + ", not \"" + value +
+                          "\"");
+    }
+    number = static_cast<int>(parsed);
+    return -1;
+}
+
+// The combinations of options that make no sense: a phone option without its mode, or both
+// modes at once. Returns -1 to go on, or the exit status of the usage error.
+int CheckModes(const TOptions& options) {
+    if (options.Phone && options.ToDigits) {
+        return UsageError("--phone and --to-digits cannot be combined");
+    }
+    if (!options.Phone && !options.PhoneOnly.empty()) {
+        return UsageError("option " + options.PhoneOnly.front() + " needs --phone");
+    }
+    if (!options.Phone && !options.ToDigits && !options.PhoneModesOnly.empty()) {
+        return UsageError("option " + options.PhoneModesOnly.front() +
+                          " needs --phone or --to-digits");
+    }
+    if (options.All && std::find(options.PhoneOnly.begin(), options.PhoneOnly.end(), "--top") !=
+                           options.PhoneOnly.end()) {
+        return UsageError("--top and --all cannot be combined");
+    }
+    if (options.ToDigits && options.Count) {
+        return UsageError("--count does not apply to --to-digits");
+    }
+    return -1;
+}
+
 // Takes one recognised option into options. Returns -1 to go on, or the exit status.
 int ApplyOption(int id, const char* value, TOptions& options) {
     switch (id) {
@@ -148,6 +237,43 @@ int ApplyOption(int id, const char* value, TOptions& options) {
     case 'c':
         options.Count = true;
         break;
+    case PhoneId:
+        options.Phone = true;
+        break;
+    case ToDigitsId:
+        options.ToDigits = true;
+        break;
+    case TopId:
+        options.PhoneOnly.push_back("--top");
+        return NumberOption("--top", value, 1, std::numeric_limits<int>::max(), options.Top);
+    case AllId:
+        options.PhoneOnly.push_back("--all");
+        options.All = true;
+        break;
+    case LastId:
+        options.PhoneOnly.push_back("--last");
+        return NumberOption("--last", value, 1, std::numeric_limits<int>::max(), options.Last);
+    case ShortestId:
+        options.PhoneOnly.push_back("--shortest");
+        return NumberOption("--shortest", value, 1, std::numeric_limits<int>::max(),
+                            options.Shortest);
+    case FoldAccentsId:
+        options.PhoneOnly.push_back("--fold-accents");
+        options.FoldAccents = true;
+        break;
+    case RegionId:
+        options.PhoneModesOnly.push_back("--region");
+        if (!IsKnownPhoneRegion(value)) {
+            return UsageError(std::string("option --region needs a known country code such as "
+                                          "US or FR, not \"") +
+                              value + "\"");
+        }
+        options.Region = value;
+        std::transform(options.Region.begin(), options.Region.end(), options.Region.begin(),
+                       [](char c) { return static_cast<char>(std::toupper(c)); });
+        break;
+    case 'j':
+        return NumberOption("--jobs", value, 1, MaxJobs, options.Jobs);
     case 'h':
         return PrintAndExit(HelpText());
     case 'V':
@@ -191,5 +317,5 @@ int ParseOptions(int argc, char** argv, TOptions& options) {
         }
     }
     options.Requests.assign(argv + optind, argv + argc);
-    return -1;
+    return CheckModes(options);
 }

@@ -15,6 +15,21 @@ struct TOptions {
     std::string Save;
     bool Count = false;
     std::vector<std::string> Requests;
+
+    // The phone modes (PhoneCommands.h): --phone renders numbers in words, --to-digits turns
+    // texts back into numbers; the requests are then numbers or texts.
+    bool Phone = false;
+    bool ToDigits = false;
+    int Top = 10;
+    bool All = false;
+    int Last = 0; // 0: words anywhere in the number
+    int Shortest = 2;
+    bool FoldAccents = false;
+    std::string Region; // two capitals; empty: the locale's country, else US
+    int Jobs = 0;       // 0: the processors available
+    // The options given that only --phone, or only a phone mode, reads, as written.
+    std::vector<std::string> PhoneOnly;
+    std::vector<std::string> PhoneModesOnly;
 };
 
 // One option. Id is its short letter, or a number from LongOnlyId up for an option with only a
@@ -27,6 +42,9 @@ struct TOptionSpec {
 };
 
 inline constexpr int LongOnlyId = 256;
+
+// The most threads --jobs may ask for.
+inline constexpr int MaxJobs = 1024;
 
 inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1; // a file other than the dictionary, or the output, failed

@@ -17,6 +17,9 @@
 #include "CliOptions.h"
 #include "FileSystem.h"
 #include "InOutError.h"
+#include "OrderedBatch.h"
+#include "PhoneCommands.h"
+#include "PhoneWords.h"
 #include "UDict.h"
 #include "WordFinder.h"
 
@@ -75,6 +78,50 @@ void Answer(TDic& dictionary, const std::string& input, bool count, const std::s
     } else {
         RunRequest(dictionary, input, sink);
     }
+}
+
+// A request's lines into a batch's sink, each after the request's text and a tab.
+class TBatchLineSink : public TLineSink {
+public:
+    TBatchLineSink(TBatchSink& sink, std::string_view request) : Sink(sink), Prefix(request) {
+        Prefix.push_back('\t');
+    }
+    void Clear() override {}
+    void Append(std::string_view line) override {
+        Line.assign(Prefix).append(line).push_back('\n');
+        Sink.Out(Line);
+    }
+
+private:
+    TBatchSink& Sink;
+    std::string Prefix;
+    std::string Line;
+};
+
+// Several requests, from the arguments or standard input, answered on jobs threads when the
+// dictionary lets requests share it, else on one; the output is the same either way.
+bool AnswerBatch(TDic& dictionary, const TOptions& options, int jobs) {
+    if (!PrepareSharedRequests(dictionary)) {
+        jobs = 1;
+    }
+    TVectorSource arguments(options.Requests);
+    TStreamSource standardInput(std::cin);
+    TLineSource& source = options.Requests.empty() ? static_cast<TLineSource&>(standardInput)
+                                                   : static_cast<TLineSource&>(arguments);
+    // An interactive user sees each answer as soon as it is ready; a pipe gets full buffers.
+    TStdWriter writer(::isatty(STDOUT_FILENO) != 0);
+    const bool count = options.Count;
+    auto answer = [&dictionary, count](std::string_view request, TBatchSink& sink) {
+        TBatchLineSink lines(sink, request);
+        if (count) {
+            TRequest counted(dictionary, request);
+            lines.Append(counted.LineCount());
+        } else {
+            RunRequest(dictionary, request, lines);
+        }
+    };
+    RunOrderedBatch(source, [&] { return TLineWork(answer); }, writer, {jobs});
+    return writer.Finish();
 }
 
 // The dictionary's messages and error reports on standard error, each with the program's name;
@@ -198,23 +245,37 @@ int Run(int argc, char** argv) {
 
     CreateMainDictionary();
     TDic& dictionary = *MainDictionary;
+    // --to-digits reads no dictionary; one is opened for it only to be saved.
+    const bool needsDictionary = !options.ToDigits || !options.Save.empty();
+    const bool foldAccents = options.Phone && options.FoldAccents;
     try {
-        if (options.HasDictionary) {
+        if (!needsDictionary) {
+        } else if (options.HasDictionary && foldAccents) {
+            OpenPhoneDictionary(dictionary, readable(options.Dictionary), true);
+        } else if (options.HasDictionary) {
             dictionary.OpenDictionary(readable(options.Dictionary));
         } else {
             dictionary.OpenLargeDictionary();
+            // The large dictionary is found through Dic.ini; a word list there is read again,
+            // folded.
+            if (foldAccents && !dictionary.FileName.empty()) {
+                OpenPhoneDictionary(dictionary, dictionary.FileName, true);
+            }
         }
     } catch (const EInOutError& error) {
         report(error);
         return ExitNoDictionary;
     }
     // A successful open always names its file; the not-found message has been shown otherwise.
-    if (dictionary.FileName.empty()) {
+    if (needsDictionary && dictionary.FileName.empty()) {
         return ExitNoDictionary;
     }
     TOutput output;
     try {
         for (const std::string& exclude : options.Excludes) {
+            if (!needsDictionary) {
+                break;
+            }
             if (!FileExists(readable(exclude))) {
                 throw EInOutError("Exclusion file " + exclude + " not found");
             }
@@ -233,32 +294,37 @@ int Run(int argc, char** argv) {
         return ExitFailure;
     }
 
-    if (options.Requests.size() == 1) {
+    const int jobs = options.Jobs > 0 ? options.Jobs : AvailableJobs();
+    bool written = true;
+    int status = ExitSuccess;
+    if ((options.Phone || options.ToDigits) && !saveToOutput) {
+        std::unique_ptr<TPhoneWords> finder;
+        if (options.Phone) {
+            finder = std::make_unique<TPhoneWords>(dictionary);
+        }
+        TPhoneRun run;
+        run.ToDigits = options.ToDigits;
+        run.Settings.Region = options.Region;
+        run.Settings.Top = options.Top;
+        run.Settings.All = options.All;
+        run.Settings.Last = options.Last;
+        run.Settings.Shortest = options.Shortest;
+        run.Count = options.Count;
+        run.Jobs = jobs;
+        run.Inputs = options.Requests;
+        const TPhoneOutcome outcome = RunPhoneRequests(finder.get(), run);
+        written = !outcome.OutputFailed;
+        status = outcome.BadInput ? ExitUsage : ExitSuccess;
+    } else if (options.Requests.size() == 1) {
         Answer(dictionary, options.Requests[0], options.Count, "", output);
-    } else if (!options.Requests.empty()) {
-        for (const std::string& request : options.Requests) {
-            Answer(dictionary, request, options.Count, request + "\t", output);
-        }
     } else if (!saveToOutput) {
-        // An interactive user sees each answer as soon as it is ready; a pipe gets full buffers.
-        const bool interactive = ::isatty(STDOUT_FILENO) != 0;
-        std::string request;
-        while (std::getline(std::cin, request)) {
-            if (!request.empty() && request.back() == '\r') {
-                request.pop_back();
-            }
-            Answer(dictionary, request, options.Count, request + "\t", output);
-            if (interactive) {
-                output.Flush();
-                std::fflush(stdout);
-            }
-        }
+        written = AnswerBatch(dictionary, options, jobs);
     }
-    if (!output.Finish()) {
+    if (!output.Finish() || !written) {
         std::fprintf(stderr, "%s: cannot write to standard output\n", ProgramName);
         return ExitFailure;
     }
-    return ExitSuccess;
+    return status;
 }
 
 } // namespace

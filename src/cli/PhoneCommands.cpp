@@ -1,0 +1,111 @@
+#include "PhoneCommands.h"
+
+#include <atomic>
+#include <iostream>
+#include <string_view>
+#include <unistd.h>
+
+#include "OrderedBatch.h"
+
+namespace {
+
+constexpr std::string_view MessagePrefix = "wendrake-cli: ";
+
+std::string Message(const std::string& text) {
+    std::string message(MessagePrefix);
+    return message.append(text).append("\n");
+}
+
+// One worker's answers: the finder is shared and read-only, the line buffer is its own.
+class TPhoneAnswer {
+public:
+    TPhoneAnswer(const TPhoneWords* finder, const TPhoneRun& run, bool prefixed,
+                 std::atomic<bool>& badInput)
+        : Finder(finder), Run(run), Prefixed(prefixed), BadInput(badInput) {}
+
+    void operator()(std::string_view input, TBatchSink& sink) {
+        Head.clear();
+        if (Prefixed) {
+            Head.append(input).push_back('\t');
+        }
+        if (Run.ToDigits) {
+            AnswerText(input, sink);
+        } else {
+            AnswerNumber(input, sink);
+        }
+    }
+
+private:
+    void AnswerText(std::string_view input, TBatchSink& sink) {
+        TDigitsText digits = WordsToDigits(input, Run.Settings.Region);
+        if (!digits.Ok()) {
+            sink.Err(Message(digits.Message));
+            BadInput = true;
+            return;
+        }
+        WriteLine(digits.Line(), sink);
+    }
+
+    void AnswerNumber(std::string_view input, TBatchSink& sink) {
+        TPhoneNumber number = ParsePhoneNumber(input, Run.Settings.Region);
+        if (!number.Ok()) {
+            sink.Err(Message(number.Message));
+            BadInput = true;
+            return;
+        }
+        if (!number.Valid) {
+            sink.Err(Message(number.Note));
+        }
+        if (Run.Count) {
+            WriteLine(std::to_string(Finder->Count(number, Run.Settings)), sink);
+            return;
+        }
+        bool any = false;
+        if (Run.Settings.All) {
+            Finder->ForEachRendering(number, Run.Settings, [&](std::string_view rendering) {
+                any = true;
+                WriteLine(rendering, sink);
+            });
+        } else {
+            for (const std::string& rendering : Finder->Find(number, Run.Settings)) {
+                any = true;
+                WriteLine(rendering, sink);
+            }
+        }
+        if (!any) {
+            WriteLine(NoRenderingLine, sink);
+        }
+    }
+
+    void WriteLine(std::string_view text, TBatchSink& sink) {
+        Line.assign(Head).append(text).push_back('\n');
+        sink.Out(Line);
+    }
+
+    const TPhoneWords* Finder;
+    const TPhoneRun& Run;
+    bool Prefixed;
+    std::atomic<bool>& BadInput;
+    std::string Head; // the input and a tab, when lines are prefixed
+    std::string Line;
+};
+
+} // namespace
+
+TPhoneOutcome RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run) {
+    std::atomic<bool> badInput = false;
+    const bool prefixed = run.Inputs.size() != 1;
+    TVectorSource arguments(run.Inputs);
+    TStreamSource standardInput(std::cin);
+    TLineSource& source = run.Inputs.empty() ? static_cast<TLineSource&>(standardInput)
+                                             : static_cast<TLineSource&>(arguments);
+    // An interactive user sees each answer as soon as it is ready; a pipe gets full buffers.
+    TStdWriter writer(::isatty(STDOUT_FILENO) != 0);
+    RunOrderedBatch(source,
+                    [&] { return TLineWork(TPhoneAnswer(finder, run, prefixed, badInput)); },
+                    writer, {run.Jobs > 0 ? run.Jobs : 1});
+    TPhoneOutcome outcome;
+    outcome.BadInput = badInput;
+    outcome.OutputFailed = !writer.Finish();
+    return outcome;
+}

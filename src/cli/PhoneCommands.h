@@ -1,0 +1,32 @@
+// The command line's phone modes: the ranked renderings of phone numbers (--phone) and words
+// turned back into digits (--to-digits). Each input is one number or text; one input prints its
+// lines as they are, several (or the lines of standard input) print "input<TAB>line", answered
+// on several threads through the ordered batch, so the output is the same for any job count.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "PhoneWords.h"
+
+struct TPhoneRun {
+    bool ToDigits = false; // texts to digits, else numbers to renderings
+    TPhoneSettings Settings;
+    bool Count = false; // the number of renderings in place of them
+    int Jobs = 1;
+    std::vector<std::string> Inputs; // empty: the lines of standard input
+};
+
+struct TPhoneOutcome {
+    bool BadInput = false;     // some input was no number; its message went to standard error
+    bool OutputFailed = false; // standard output could not be written
+};
+
+// The line printed for a number that has no rendering.
+inline constexpr const char* NoRenderingLine = "No words fit this number.";
+
+// Answers every input of run. finder may be null for --to-digits, which needs no dictionary.
+// Renderings and --to-digits lines go to standard output; an input that is no number gets a
+// message naming it on standard error, and a number that is not valid for its region a note
+// there beside its renderings; either way the batch goes on with the next input.
+TPhoneOutcome RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run);

@@ -1,0 +1,249 @@
+// The phone modes of the command line, run as the real program on the bundled dictionary: one
+// number and many, the messages for numbers that are bad or not valid, words back to digits, the
+// options and their usage errors; and the batch on many threads, and split by GNU parallel, each
+// against one process byte for byte.
+#include <gtest/gtest.h>
+
+#include "CliSupport.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string Dictionary = WENDRAKE_FULL_DIC;
+const std::string Usage = "; usage: wendrake-cli [OPTION]... [--] [DIGITS]...\n";
+const std::string NoWords = "No words fit this number.";
+
+class CliPhoneTest : public TCliFixture {
+protected:
+    TResult Run(std::vector<std::string> arguments, const std::string& input = "") const {
+        arguments.insert(arguments.begin(), {"--dictionary", Dictionary});
+        return RunCommand("LC_ALL=C", WENDRAKE_CLI, arguments, input, "");
+    }
+    // The first line of standard output.
+    static std::string FirstLine(const TResult& result) {
+        return result.Out.substr(0, result.Out.find('\n'));
+    }
+};
+
+TEST_F(CliPhoneTest, NumbersAndTextsGiveTheirLines) {
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Input;
+        int Status;
+        std::string Out;
+        std::string Err;
+    };
+    const std::string invalid = "wendrake-cli: \"3569377\": not a valid number in region US\n";
+    const std::string noValid =
+        "wendrake-cli: \"+1 800 000 0000\": not a valid international number\n";
+    const std::vector<TCase> cases = {
+        {{"--phone", "--top", "3", "+1 (800) 356-9377"},
+         "",
+         0,
+         "+1-800-FLOWERS\n+1-800-FLOW-ERR\n+1-800-3-LOWERS\n",
+         ""},
+        {{"--phone", "--top=2", "1.800.FLOWERS"}, "", 0, "1-800-FLOWERS\n1-800-FLOW-ERR\n", ""},
+        // Several numbers, or standard input: each line after its input and a tab.
+        {{"--phone", "--top", "1", "3569377", "1-800-flowers"},
+         "",
+         0,
+         "3569377\tFLOWERS\n1-800-flowers\t1-800-FLOWERS\n",
+         invalid},
+        {{"--phone", "--top", "1"},
+         "3569377\r\n0000\n",
+         0,
+         "3569377\tFLOWERS\n0000\t" + NoWords + "\n",
+         invalid + "wendrake-cli: \"0000\": not a valid number in region US\n"},
+        // A bad number is reported and the batch goes on; the status tells of it at the end.
+        {{"--phone", "--top", "1", "abc!", "", "1234567890123456", "+1 800 FLOWERS"},
+         "",
+         2,
+         "+1 800 FLOWERS\t+1-800-FLOWERS\n",
+         "wendrake-cli: \"abc!\" is not a phone number: \"!\" is not a digit, a letter or a "
+         "separator\nwendrake-cli: \"\" is not a phone number: it holds no digit\n"
+         "wendrake-cli: \"1234567890123456\" is not a phone number: it has 16 digits, more than "
+         "15\n"},
+        {{"--phone", "+1 800 000 0000"}, "", 0, NoWords + "\n", noValid},
+        {{"--phone", "--count", "+1 800 356 9377", "+1 800 000 0000"},
+         "",
+         0,
+         "+1 800 356 9377\t41\n+1 800 000 0000\t0\n",
+         noValid},
+        // Words on the last digits only, and one-letter words when asked for.
+        {{"--phone", "--last", "4", "--top", "2", "+1 800 356 9377"},
+         "",
+         0,
+         "+1-800-356-9-ERR\n+1-800-356-YES-7\n",
+         ""},
+        {{"--phone", "--shortest", "1", "--top", "1", "+1 800 232 2222"},
+         "",
+         0,
+         "+1-800-A-DAB-CAB\n",
+         ""},
+        // The region of numbers written without +.
+        {{"--phone", "--region", "fr", "--top", "1", "01 23 45 67 89"},
+         "",
+         0,
+         "01-BEG-LO-STY\n",
+         ""},
+        {{"--to-digits", "1-800-FLOWERS"}, "", 0, "1-800-3569377\t+1 800-356-9377\n", ""},
+        {{"--to-digits", "--region=FR", "01 BEG LO STY", "12"},
+         "",
+         0,
+         "01 BEG LO STY\t01 234 56 789\t+33 1 23 45 67 89\n12\t12\tnot a valid number in "
+         "region FR\n",
+         ""},
+        {{"--to-digits"},
+         "+1 800 FLOWERS\nx!\n",
+         2,
+         "+1 800 FLOWERS\t+1 800 3569377\t+1 800-356-9377\n",
+         "wendrake-cli: \"x!\" is not a phone number: \"!\" is not a digit, a letter or a "
+         "separator\n"},
+    };
+    for (const TCase& c : cases) {
+        TResult result = Run(c.Arguments, c.Input);
+        std::string shown;
+        for (const std::string& argument : c.Arguments) {
+            shown += " " + argument;
+        }
+        EXPECT_EQ(result.Status, c.Status) << shown;
+        EXPECT_EQ(result.Out, c.Out) << shown;
+        EXPECT_EQ(result.Err, c.Err) << shown;
+    }
+}
+
+TEST_F(CliPhoneTest, AllStreamsEveryRenderingInRankOrder) {
+    const std::string number = "+1 800 356 9377";
+    TResult all = Run({"--phone", "--all", number});
+    EXPECT_EQ(all.Status, 0);
+    EXPECT_EQ(all.Out, Run({"--phone", "--top", "1000000", number}).Out);
+    EXPECT_EQ(FirstLine(all), "+1-800-FLOWERS");
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(all.Out.begin(), all.Out.end(), '\n'));
+    EXPECT_EQ(Run({"--phone", "--count", number}).Out, std::to_string(lines) + "\n");
+    EXPECT_EQ(Run({"--phone", "--all", "+1 800 000 0000"}).Out, NoWords + "\n");
+}
+
+TEST_F(CliPhoneTest, ExcludedWordsAndFoldedAccents) {
+    WriteFile("block.txt", "flowers\n");
+    TResult blocked =
+        Run({"--phone", "--top", "1", "--exclude", PathOf("block.txt"), "+1 800 356 9377"});
+    EXPECT_EQ(blocked.Out, "+1-800-FLOW-ERR\n");
+
+    // A UTF-8 list: folded, café and straße are whole words; read as it is, they are fragments.
+    const std::string list = WriteFile("words.txt", "caf\xC3\xA9\nstra\xC3\x9F"
+                                                    "e\n");
+    EXPECT_EQ(Run({"--dictionary", list, "--phone", "--fold-accents", "+1 800 2233"}).Out,
+              "+1-800-CAFE\n");
+    EXPECT_EQ(Run({"--dictionary", list, "--phone", "--fold-accents", "7872773"}).Out, "STRASSE\n");
+    EXPECT_EQ(Run({"--dictionary", list, "--phone", "+1 800 2233"}).Out, "+1-800-CAF-3\n");
+}
+
+TEST_F(CliPhoneTest, UsageErrors) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--phone", "--top", "0", "2"},
+         "option --top needs a whole number from 1 to 2147483647, not \"0\""},
+        {{"--phone", "--top", "ten", "2"},
+         "option --top needs a whole number from 1 to 2147483647, not \"ten\""},
+        {{"--phone", "--last=", "2"},
+         "option --last needs a whole number from 1 to 2147483647, not \"\""},
+        {{"--phone", "--shortest", "99999999999", "2"},
+         "option --shortest needs a whole number from 1 to 2147483647, not \"99999999999\""},
+        {{"-j", "0", "2"}, "option --jobs needs a whole number from 1 to 1024, not \"0\""},
+        {{"--jobs", "4x", "2"}, "option --jobs needs a whole number from 1 to 1024, not \"4x\""},
+        {{"--phone", "--region", "XX", "2"},
+         "option --region needs a known country code such as US or FR, not \"XX\""},
+        {{"--top", "3", "2"}, "option --top needs --phone"},
+        {{"--to-digits", "--all", "2"}, "option --all needs --phone"},
+        {{"--fold-accents", "2"}, "option --fold-accents needs --phone"},
+        {{"--region", "US", "2"}, "option --region needs --phone or --to-digits"},
+        {{"--phone", "--to-digits", "2"}, "--phone and --to-digits cannot be combined"},
+        {{"--phone", "--all", "--top", "3", "2"}, "--top and --all cannot be combined"},
+        {{"--to-digits", "--count", "2"}, "--count does not apply to --to-digits"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        TResult result = Run(arguments);
+        EXPECT_EQ(result.Status, 2) << message;
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, "wendrake-cli: " + message + Usage);
+    }
+    // --to-digits needs no dictionary.
+    TResult noDictionary = RunCommand(
+        "", WENDRAKE_CLI, {"--dictionary", PathOf("none.dic"), "--to-digits", "2"}, "", "");
+    EXPECT_EQ(noDictionary.Status, 0) << noDictionary.Err;
+}
+
+// A few thousand inputs: random numbers of every length and form, with bad ones among them.
+std::string RandomNumbers(int count, bool phone) {
+    std::mt19937 random(20261222);
+    const std::string characters = phone ? "0123456789223344556677889 -.()ABCxyz" : "123456789";
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const int length = 1 + static_cast<int>(random() % 14);
+        std::string line = phone && random() % 3 == 0 ? "+1 " : "";
+        for (int j = 0; j < length; ++j) {
+            line += characters[random() % characters.size()];
+        }
+        if (phone && random() % 50 == 0) {
+            line += "!";
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST_F(CliPhoneTest, AnyJobCountWritesTheSameBytes) {
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Input;
+    };
+    const std::string phoneNumbers = RandomNumbers(3000, true);
+    const std::vector<TCase> cases = {
+        {{"--phone"}, phoneNumbers},
+        {{"--phone", "--all", "--last", "7"}, phoneNumbers},
+        {{"--to-digits"}, phoneNumbers},
+        {{}, RandomNumbers(3000, false)},
+        {{"--count"}, RandomNumbers(3000, false)},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> one = c.Arguments, many = c.Arguments;
+        one.insert(one.end(), {"--jobs", "1"});
+        many.insert(many.end(), {"--jobs", "8"});
+        TResult single = Run(one, c.Input);
+        TResult parallel = Run(many, c.Input);
+        EXPECT_EQ(single.Status, parallel.Status);
+        EXPECT_GT(single.Out.size(), c.Input.size());
+        EXPECT_TRUE(single.Out == parallel.Out) << c.Arguments.size();
+        EXPECT_TRUE(single.Err == parallel.Err);
+        // Both streams into one file keep their order too.
+        one.insert(one.begin(), {"--dictionary", Dictionary});
+        many.insert(many.begin(), {"--dictionary", Dictionary});
+        const std::string merged = PathOf("merged");
+        RunCommand("exec 2>&1;", WENDRAKE_CLI, one, c.Input, merged);
+        const std::string singleMerged = ReadAll(merged);
+        RunCommand("exec 2>&1;", WENDRAKE_CLI, many, c.Input, merged);
+        EXPECT_TRUE(singleMerged == ReadAll(merged));
+    }
+}
+
+// The recipe beyond one machine: GNU parallel cuts standard input into blocks, runs one process
+// a block (here on the local host, -S :) and keeps their output in input order.
+TEST_F(CliPhoneTest, GnuParallelAcrossProcessesWritesWhatOneProcessWrites) {
+    const std::string numbers = RandomNumbers(3000, true);
+    const std::vector<std::string> command = {WENDRAKE_CLI, "--dictionary", Dictionary,
+                                              "--phone",    "--jobs",       "2"};
+    TResult one = RunCommand("", command[0], {command.begin() + 1, command.end()}, numbers, "");
+    std::vector<std::string> recipe = {"--will-cite", "--pipe", "--keep-order", "--block",
+                                       "4k",          "-S",     "4/:"};
+    recipe.insert(recipe.end(), command.begin(), command.end());
+    TResult split = RunCommand("", "parallel", recipe, numbers, "");
+    EXPECT_EQ(one.Status, 2); // some numbers are bad
+    EXPECT_GT(one.Out.size(), 100000u);
+    EXPECT_TRUE(one.Out == split.Out);
+    EXPECT_TRUE(one.Err == split.Err) << split.Err.substr(0, 1000);
+}
+
+} // namespace
