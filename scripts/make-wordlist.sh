@@ -9,6 +9,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 scowl=/usr/share/dict/scowl
+# Pinned, so that a redraw gives the committed list; raise it to take a newer one.
 naughty=naughty-words@1.2.0
 if [ ! -d "$scowl" ]; then
   echo "The scowl package is needed: apt-get install scowl" >&2
@@ -36,8 +37,10 @@ done |
 
 (cd "$work" && npm pack --silent "$naughty" >/dev/null)
 tar -xzf "$work"/naughty-words-*.tgz -C "$work" package/en.json package/LICENSE
-node -e 'for (const entry of require(process.argv[1])) console.log(entry)' "$work/package/en.json" \
-  > "$work/entries.txt"
+# The package is data only: its JSON is parsed, and nothing of it runs.
+node -e 'const fs = require("fs");
+for (const entry of JSON.parse(fs.readFileSync(process.argv[1], "utf8"))) console.log(entry)' \
+  "$work/package/en.json" > "$work/entries.txt"
 LC_ALL=C grep -E '^[A-Za-z]+$' "$work/entries.txt" |
   LC_ALL=C tr 'A-Z' 'a-z' |
   LC_ALL=C sort -u > "$work/offensive-en.txt"
