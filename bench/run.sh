@@ -5,7 +5,7 @@
 # prints each ratio.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test bench
 words=/usr/share/dict/american-english-huge
 if [ ! -f "$words" ]; then
   sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)

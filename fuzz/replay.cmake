@@ -8,7 +8,7 @@ set(WENDRAKE_FUZZ_SOURCE_open-dictionary OpenDictionaryFuzz.cpp)
 set(WENDRAKE_FUZZ_SOURCE_ini-file IniFileFuzz.cpp)
 set(WENDRAKE_FUZZ_SOURCE_word-finder WordFinderFuzz.cpp)
 
-if(WENDRAKE_TESTS AND NOT TARGET replay-open-dictionary)
+if(BUILD_TESTING AND NOT TARGET replay-open-dictionary)
   foreach(target IN LISTS WENDRAKE_FUZZ_TARGETS)
     add_executable(replay-${target} ${WENDRAKE_FUZZ_DIR}/ReplayMain.cpp
                                     ${WENDRAKE_FUZZ_DIR}/${WENDRAKE_FUZZ_SOURCE_${target}})

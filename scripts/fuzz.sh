@@ -12,12 +12,12 @@ shift $(($# > 0 ? 1 : 0))
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(open-dictionary ini-file word-finder)
 build=${BUILD_DIR:-$root/build-fuzz}
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" fuzz
 compiler=${CXX_FUZZ:-$(command -v clang++ || command -v clang++-14 || true)}
 [ -n "$compiler" ] || { echo "fuzz.sh: clang++ is needed (apt-get install clang libclang-rt-dev)" >&2; exit 1; }
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DWENDRAKE_FUZZ=ON -DWENDRAKE_TESTS=OFF -DWENDRAKE_WERROR=ON >/dev/null
+    -DWENDRAKE_FUZZ=ON -DBUILD_TESTING=OFF -DWENDRAKE_WERROR=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz-}"
 
 # The targets write their scratch files to TMPDIR: a memory file system keeps that fast.

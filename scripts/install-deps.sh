@@ -1,15 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need, when they are missing.
-# Runs apt-get as root, or through sudo.
+# Installs the Debian packages that a task needs, when they are missing. Runs apt-get as root, or
+# through sudo. Usage: scripts/install-deps.sh [GROUP...], where each group adds its packages to
+# those of the groups it builds on:
+#   run      building the programs and running them (scripts/run.sh)
+#   test     run, and what the tests need (scripts/test.sh)
+#   bench    run, and what the benchmarks need (bench/run.sh)
+#   fuzz     run, and clang for the libFuzzer targets (scripts/fuzz.sh)
+#   package  test, and what building, installing and checking the Debian package needs (.ci/run)
+# Without a group, every group's packages.
 set -euo pipefail
-packages=(
+run=(
   cmake g++ make pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev libjpeg62-turbo-dev fonts-liberation2
-  clang libclang-rt-dev
   libphonenumber-dev
   parallel
 )
+test=(googletest libgtest-dev libgmock-dev desktop-file-utils appstream bash-completion)
+bench=(libbenchmark-dev)
+fuzz=(clang libclang-rt-dev)
+package=(dpkg-dev file lintian)
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(run test bench fuzz package)
+packages=("${run[@]}")
+for group in "${groups[@]}"; do
+  case $group in
+    run) ;;
+    test) packages+=("${test[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    fuzz) packages+=("${fuzz[@]}") ;;
+    package) packages+=("${test[@]}" "${package[@]}") ;;
+    *) echo "install-deps.sh: unknown group $group (run, test, bench, fuzz, package)" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then

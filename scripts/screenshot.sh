@@ -8,7 +8,7 @@
 #   --scale F  Qt's own scale factor on top (QT_SCALE_FACTOR, default 1), as a desktop's
 #              "125%" setting gives; 1.25 at 96 dpi shows the design's pixels at 1.25 device
 #              pixels each.
-#   PROGRAM defaults to build/bin/Wendrake, OUTPUT to wendrake.png.
+#   PROGRAM defaults to build/bin/wendrake, OUTPUT to wendrake.png.
 # Needs xvfb, x11-utils and imagemagick. The program finds its dictionary through its own folder:
 # the Full.Dic there, or the file that Dic.ini there names.
 set -euo pipefail
@@ -22,7 +22,7 @@ while [[ ${1:-} == --dpi || ${1:-} == --scale ]]; do
     shift 2
 done
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-"$root/build/bin/Wendrake"}
+program=${1:-"$root/build/bin/wendrake"}
 output=${2:-wendrake.png}
 [[ -x $program ]] || { echo "screenshot.sh: no program at $program (build first)" >&2; exit 1; }
 for tool in Xvfb xwininfo import; do

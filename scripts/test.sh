@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test. With --sanitize
+# Installs what is missing (the "test" packages of scripts/install-deps.sh: building, running and
+# the tests), builds with warnings as errors and runs every test. With --sanitize
 # it does the same in build-sanitize/ under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 options=(-DWENDRAKE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 build=$root/build
 if [ "${1:-}" = "--sanitize" ]; then
