@@ -42,17 +42,22 @@ bool TStreamSource::Ready() {
 
 namespace {
 
-bool SameFile(int first, int second) {
+// True when both descriptors write to one place where their bytes meet: one terminal, or one
+// file or pipe (2>&1). Two descriptors on /dev/null share it, but nothing can be read back there.
+bool SameDestination(int first, int second) {
     struct stat a {};
     struct stat b {};
-    return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    if (::fstat(first, &a) != 0 || ::fstat(second, &b) != 0 || a.st_dev != b.st_dev ||
+        a.st_ino != b.st_ino) {
+        return false;
+    }
+    return S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode) || S_ISSOCK(a.st_mode) || ::isatty(first);
 }
 
 } // namespace
 
 TStdWriter::TStdWriter(bool flushEachChunk)
-    : FlushEachChunk(flushEachChunk), SharedStreams(SameFile(STDOUT_FILENO, STDERR_FILENO)) {
+    : FlushEachChunk(flushEachChunk), SharedStreams(SameDestination(STDOUT_FILENO, STDERR_FILENO)) {
     Buffer.reserve(Capacity);
 }
 

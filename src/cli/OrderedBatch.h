@@ -71,8 +71,8 @@ public:
 };
 
 // Standard output through one buffer, standard error unbuffered. When both streams reach the
-// same file or terminal (2>&1), the buffer is flushed before each message so that they keep
-// their order there; otherwise messages cost no flush.
+// same file, pipe or terminal (2>&1), the buffer is flushed before each message so that they
+// keep their order there; otherwise messages cost no flush.
 class TStdWriter : public TBatchWriter {
 public:
     // flushEachChunk: flush after every chunk, for a user reading at a terminal.
