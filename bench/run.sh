@@ -72,6 +72,9 @@ print_ms=$(median_ms 7 sh -c "'$cli' --dictionary '$work/huge.Dic' '$big' | cat 
 echo "$lines lines: printed $print_ms ms, counted only $count_ms ms:" \
   "$(awk -v p="$print_ms" -v c="$count_ms" -v n="$lines" 'BEGIN { printf "%.1f", (p - c) * 1e6 / n }') ns a line"
 
+echo
+RUNS=5 "$root/bench/phone-jobs.sh" "$cli" "$words"
+
 fill=$build/tests/gui/wendrake-memo-fill
 if [ -x "$fill" ]; then
   echo
