@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "AsciiCase.h"
+#include "DigitIndex.h"
 #include "FileSystem.h"
 #include "LineReaders.h"
 #include "PhoneSearch.h"
@@ -189,9 +190,7 @@ TDigitsText WordsToDigits(std::string_view text, const std::string& region) {
 }
 
 char KeypadDigit(char letter) {
-    static constexpr std::string_view Keys = "22233344455566677778889999";
-    const char lower = LowerAscii(letter);
-    return lower >= 'a' && lower <= 'z' ? Keys[static_cast<std::size_t>(lower - 'a')] : 0;
+    return StandardKeypadDigit(static_cast<unsigned char>(LowerAscii(letter)));
 }
 
 std::string DefaultPhoneRegion() {
@@ -401,67 +400,6 @@ void OpenPhoneDictionary(TDic& dictionary, const std::string& fileName, bool fol
 
 namespace {
 
-// Stands in for the digit-key index until the shared one is in place: the same contract, kept
-// as a sorted table of (key, word, header).
-class TStandInDigitIndex {
-public:
-    void Build(const TDic& dictionary) {
-        const TStringList& list = dictionary.WordList;
-        std::string word;
-        std::size_t cursor = list.Count() > 0 ? list.StartOf(0) : 0;
-        for (int i = 0; i < list.Count(); ++i) {
-            const std::string_view entry = list.Next(cursor);
-            if (entry.empty()) {
-                continue;
-            }
-            bool excluded = false, flag5 = false, flag4 = false;
-            word = DecodeEntry(word, entry, excluded, flag5, flag4);
-            std::string key;
-            for (char c : word) {
-                if (c < 'a' || c > 'z') {
-                    key.clear();
-                    break;
-                }
-                key += KeypadDigit(c);
-            }
-            if (!key.empty()) {
-                Entries.push_back({key, word, static_cast<unsigned char>(entry[0])});
-            }
-        }
-        std::sort(Entries.begin(), Entries.end(), [](const TEntry& a, const TEntry& b) {
-            return std::tie(a.Key, a.Word) < std::tie(b.Key, b.Word);
-        });
-    }
-    template <class V> void ForEachWord(std::string_view key, V&& visit) const {
-        auto at = std::lower_bound(Entries.begin(), Entries.end(), key,
-                                   [](const TEntry& e, std::string_view k) { return e.Key < k; });
-        for (; at != Entries.end() && at->Key == key; ++at) {
-            visit(std::string_view(at->Word), at->Header);
-        }
-    }
-    bool HasKeyWithPrefix(std::string_view prefix) const {
-        auto at = std::lower_bound(Entries.begin(), Entries.end(), prefix,
-                                   [](const TEntry& e, std::string_view k) { return e.Key < k; });
-        return at != Entries.end() && std::string_view(at->Key).substr(0, prefix.size()) == prefix;
-    }
-    std::size_t MemoryUsed() const {
-        std::size_t bytes = Entries.capacity() * sizeof(TEntry);
-        for (const TEntry& e : Entries) {
-            bytes += e.Key.capacity() + e.Word.capacity();
-        }
-        return bytes;
-    }
-
-private:
-    struct TEntry {
-        std::string Key, Word;
-        unsigned char Header = 0;
-    };
-    std::vector<TEntry> Entries;
-};
-
-using TIndex = TStandInDigitIndex;
-
 int TierOf(unsigned char header) {
     return ((header & EntryFlag5) != 0 ? 2 : 0) | ((header & EntryFlag4) != 0 ? 1 : 0);
 }
@@ -523,7 +461,7 @@ private:
 } // namespace
 
 struct TPhoneWords::TImpl {
-    TIndex Index;
+    TDigitIndex Index;
 
     // Fills search with the words that fit on number under settings and prepares it; false
     // when number is not one.

@@ -102,8 +102,10 @@ std::string FoldAccents(std::string_view utf8);
 // Failures are those of TDic::OpenDictionary.
 void OpenPhoneDictionary(TDic& dictionary, const std::string& fileName, bool foldAccents);
 
-// The finder over one dictionary. It copies what it needs when built and never reads the TDic
-// again; afterwards it is read-only, so one finder serves any number of threads at once.
+// The finder over one dictionary. It reads the dictionary's word list through a digit-key index
+// built with it, so it is valid only while the dictionary keeps that list (no load, no
+// RebuildLetterIndex, no change of the entries). It is read-only once built: one finder serves
+// any number of threads at once.
 //
 // A rendering is a sequence of tokens: dictionary words that are not excluded, each on a run of
 // consecutive digits 2 to 9 (a word may span the number's separators), and the digits left over.
