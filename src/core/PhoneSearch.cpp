@@ -17,16 +17,17 @@ void TPhoneSearch::Reset(std::string_view digits, std::uint32_t splitBefore, boo
     Plus = plus;
     Size = static_cast<int>(Digits.size());
     Shortest = std::max(1, shortest);
+    for (int i = 0; i < Size; ++i) {
+        std::fill(std::begin(Keys[i]), std::end(Keys[i]), TKey{});
+    }
     Letters.clear();
     WordStarts.clear();
     Groups.clear();
     KeyWords.clear();
 }
 
-void TPhoneSearch::BeginKey(int start, int length) {
-    KeyStart = start;
-    KeyLength = length;
-    KeyWords.clear();
+void TPhoneSearch::AddKey(int start, int length, unsigned tiers) {
+    KeyAt(start, length).Tiers = static_cast<std::uint8_t>(tiers & ((1U << TierCount) - 1));
 }
 
 void TPhoneSearch::AddWord(std::string_view word, int tier) {
@@ -37,33 +38,36 @@ void TPhoneSearch::AddWord(std::string_view word, int tier) {
     }
 }
 
-void TPhoneSearch::EndKey() {
+void TPhoneSearch::Fetch(int start, int length, TWordSource& source) {
+    TKey& key = KeyAt(start, length);
+    if (key.Fetched) {
+        return;
+    }
+    key.Fetched = true;
+    KeyWords.clear();
+    source.Words(std::string_view(Digits).substr(static_cast<std::size_t>(start),
+                                                 static_cast<std::size_t>(length)),
+                 *this);
     // One group per tier, each keeping the words' ascending order.
+    key.GroupBegin = static_cast<std::uint16_t>(Groups.size());
     for (int tier = 0; tier < TierCount; ++tier) {
         const auto begin = static_cast<std::uint32_t>(WordStarts.size());
-        for (const auto& [start, wordTier] : KeyWords) {
+        for (const auto& [at, wordTier] : KeyWords) {
             if (wordTier == tier) {
-                WordStarts.push_back(start);
+                WordStarts.push_back(at);
             }
         }
         const auto end = static_cast<std::uint32_t>(WordStarts.size());
         if (end > begin) {
-            Groups.push_back({static_cast<std::uint8_t>(KeyStart),
-                              static_cast<std::uint8_t>(KeyLength), static_cast<std::uint8_t>(tier),
-                              begin, end});
+            Groups.push_back(
+                {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(tier), begin, end});
         }
     }
+    key.GroupEnd = static_cast<std::uint16_t>(Groups.size());
     KeyWords.clear();
 }
 
 void TPhoneSearch::Prepare() {
-    std::size_t g = 0;
-    for (int i = 0; i <= Size + 1; ++i) {
-        while (g < Groups.size() && Groups[g].Start < i) {
-            ++g;
-        }
-        GroupsAt[i] = static_cast<std::uint32_t>(g);
-    }
     std::size_t slots = 0;
     for (int i = 0; i <= Size; ++i) {
         ReachBase[i] = slots;
@@ -79,13 +83,11 @@ void TPhoneSearch::Prepare() {
                 Reach(i, c, w) = Reach(i + 1, c, w);
             }
         }
-        // A word on the key from i. The groups of one key lie side by side, one a tier, so each
-        // key's tiers are shifted in together.
-        for (std::uint32_t k = GroupsAt[i]; k < GroupsAt[i + 1];) {
-            const int length = Groups[k].Length;
-            std::uint32_t tiers = 0;
-            for (; k < GroupsAt[i + 1] && Groups[k].Length == length; ++k) {
-                tiers |= 1U << Groups[k].Tier;
+        // A word on the key of length from i, of any of its tiers.
+        for (int length = Shortest; length <= Size - i; ++length) {
+            const unsigned tiers = KeyAt(i, length).Tiers;
+            if (tiers == 0) {
+                continue;
             }
             const int j = i + length;
             const int slotsAfter = static_cast<int>(WordSlots(j));
@@ -108,27 +110,36 @@ void TPhoneSearch::Prepare() {
     }
 }
 
-std::uint64_t TPhoneSearch::Count() const {
+std::uint64_t TPhoneSearch::Count(TWordSource& source) {
     // Renderings from each position on; no overflow: a key of length digits has at most 4 to
     // that power words, so a number has at most 2^15 * 4^15 renderings.
     std::uint64_t from[MaxDigits + 1] = {};
     from[Size] = 1;
     for (int i = Size - 1; i >= 0; --i) {
         from[i] = from[i + 1];
-        for (std::uint32_t k = GroupsAt[i]; k < GroupsAt[i + 1]; ++k) {
-            from[i] += std::uint64_t{Groups[k].End - Groups[k].Begin} * from[i + Groups[k].Length];
+        for (int length = Shortest; length <= Size - i; ++length) {
+            if (KeyAt(i, length).Tiers == 0) {
+                continue;
+            }
+            Fetch(i, length, source);
+            const TKey& key = KeyAt(i, length);
+            for (std::uint16_t g = key.GroupBegin; g < key.GroupEnd; ++g) {
+                from[i] += std::uint64_t{Groups[g].End - Groups[g].Begin} * from[i + length];
+            }
         }
     }
     return from[0] - 1;
 }
 
-void TPhoneSearch::Walk(TRenderingVisitor& visitor) {
+void TPhoneSearch::Walk(TWordSource& source, TRenderingVisitor& visitor) {
+    Source = &source;
+    Visitor = &visitor;
     Text.assign(Plus ? "+" : "");
     for (int c = Size; c >= 1; --c) {
         for (int w = 1; w < static_cast<int>(WordSlots(0)); ++w) {
             const std::uint64_t tiers = ReachOf(0, c, w);
             for (int t = 0; t < 64; ++t) {
-                if (((tiers >> t) & 1U) != 0 && !WalkFrom(0, false, c, w, t, visitor)) {
+                if (((tiers >> t) & 1U) != 0 && !WalkFrom(0, false, c, w, t)) {
                     return;
                 }
             }
@@ -136,23 +147,21 @@ void TPhoneSearch::Walk(TRenderingVisitor& visitor) {
     }
 }
 
-bool TPhoneSearch::WalkFrom(int i, bool afterDigit, int c, int w, int t,
-                            TRenderingVisitor& visitor) {
+bool TPhoneSearch::WalkFrom(int i, bool afterDigit, int c, int w, int t) {
     if (i == Size) {
-        return visitor.Rendering(Text);
+        return Visitor->Rendering(Text);
     }
     // The text a kept digit starts with is the digit itself after a digit of the same group,
     // and '-' before a word sorts below any digit; everywhere else the digit (or '-' and the
     // digit) sorts below the word's letters.
     const bool joined = afterDigit && ((SplitBefore >> i) & 1U) == 0;
     if (joined) {
-        return WalkWords(i, c, w, t, visitor) && WalkDigit(i, afterDigit, c, w, t, visitor);
+        return WalkWords(i, c, w, t) && WalkDigit(i, afterDigit, c, w, t);
     }
-    return WalkDigit(i, afterDigit, c, w, t, visitor) && WalkWords(i, c, w, t, visitor);
+    return WalkDigit(i, afterDigit, c, w, t) && WalkWords(i, c, w, t);
 }
 
-bool TPhoneSearch::WalkDigit(int i, bool afterDigit, int c, int w, int t,
-                             TRenderingVisitor& visitor) {
+bool TPhoneSearch::WalkDigit(int i, bool afterDigit, int c, int w, int t) {
     if (((ReachOf(i + 1, c, w) >> t) & 1U) == 0) {
         return true;
     }
@@ -161,27 +170,43 @@ bool TPhoneSearch::WalkDigit(int i, bool afterDigit, int c, int w, int t,
         Text += '-';
     }
     Text += Digits[static_cast<std::size_t>(i)];
-    const bool more = WalkFrom(i + 1, true, c, w, t, visitor);
+    const bool more = WalkFrom(i + 1, true, c, w, t);
     Text.resize(size);
     return more;
 }
 
-bool TPhoneSearch::WalkWords(int i, int c, int w, int t, TRenderingVisitor& visitor) {
+bool TPhoneSearch::WalkWords(int i, int c, int w, int t) {
     if (w == 0) {
         return true;
     }
     // The groups from i whose words can finish the class, merged in the order of their words.
+    // The tiers of a key not yet fetched are a bound, so a key is fetched when its bound lets it
+    // finish the class, and then its groups are checked as they are.
     struct THead {
         std::uint32_t At, End;
         int Length, Tier;
     };
+    const auto finishes = [&](int length, int tier) {
+        return tier <= t && ((ReachOf(i + length, c - length, w - 1) >> (t - tier)) & 1U) != 0;
+    };
     THead heads[MaxDigits * TierCount];
     int count = 0;
-    for (std::uint32_t k = GroupsAt[i]; k < GroupsAt[i + 1]; ++k) {
-        const TGroup& group = Groups[k];
-        if (group.Length <= c && group.Tier <= t &&
-            ((ReachOf(i + group.Length, c - group.Length, w - 1) >> (t - group.Tier)) & 1U) != 0) {
-            heads[count++] = {group.Begin, group.End, group.Length, group.Tier};
+    for (int length = Shortest; length <= c; ++length) {
+        const unsigned tiers = KeyAt(i, length).Tiers;
+        bool wanted = false;
+        for (int tier = 0; tier < TierCount && !wanted; ++tier) {
+            wanted = ((tiers >> tier) & 1U) != 0 && finishes(length, tier);
+        }
+        if (!wanted) {
+            continue;
+        }
+        Fetch(i, length, *Source);
+        const TKey& key = KeyAt(i, length);
+        for (std::uint16_t g = key.GroupBegin; g < key.GroupEnd; ++g) {
+            const TGroup& group = Groups[g];
+            if (finishes(group.Length, group.Tier)) {
+                heads[count++] = {group.Begin, group.End, group.Length, group.Tier};
+            }
         }
     }
     if (count == 0) {
@@ -207,7 +232,7 @@ bool TPhoneSearch::WalkWords(int i, int c, int w, int t, TRenderingVisitor& visi
         THead& head = heads[best];
         Text.resize(wordAt);
         Text += wordOf(head);
-        more = WalkFrom(i + head.Length, false, c - head.Length, w - 1, t - head.Tier, visitor);
+        more = WalkFrom(i + head.Length, false, c - head.Length, w - 1, t - head.Tier);
         if (++head.At == head.End) {
             heads[best] = heads[--count];
         }

@@ -24,6 +24,16 @@ public:
     virtual bool Rendering(std::string_view text) = 0;
 };
 
+class TPhoneSearch;
+
+// Where the search gets the words of a key once it needs them.
+class TWordSource {
+public:
+    virtual ~TWordSource() = default;
+    // Calls search.AddWord for every usable word whose key is key, in ascending order.
+    virtual void Words(std::string_view key, TPhoneSearch& search) = 0;
+};
+
 class TPhoneSearch {
 public:
     static constexpr int MaxDigits = 15;
@@ -33,30 +43,36 @@ public:
     // set when the number had a separator before digit i; plus when it started with '+'.
     // shortest is the least number of digits a word covers, at least 1.
     void Reset(std::string_view digits, std::uint32_t splitBefore, bool plus, int shortest);
-    // The words of one key, the digits from start for length: BeginKey, then AddWord for each
-    // word (a to z, length letters, ascending order), then EndKey. REQUIRES: keys come in
-    // ascending start, length at least the shortest, digits 2 to 9 only, each key once.
-    void BeginKey(int start, int length);
-    void AddWord(std::string_view word, int tier);
-    void EndKey();
-
-    // Works out the reachable sums once all words are in. REQUIRES: before Count and Walk.
+    // Says that the key of the digits from start for length may have words of the tiers in
+    // tiers (bit t for tier t): a bound, which the words themselves may fall short of, but never
+    // exceed. REQUIRES: length at least the shortest, digits 2 to 9 only.
+    void AddKey(int start, int length, unsigned tiers);
+    // Works out the reachable sums once all keys are in. REQUIRES: before Count and Walk.
     void Prepare();
+
     // The number of renderings, the one without any word not counted.
-    std::uint64_t Count() const;
+    std::uint64_t Count(TWordSource& source);
     // Gives every rendering in rank order to visitor until it returns false.
-    void Walk(TRenderingVisitor& visitor);
+    void Walk(TWordSource& source, TRenderingVisitor& visitor);
+
+    // For TWordSource::Words: one word (a to z) of the key being fetched, with its tier.
+    void AddWord(std::string_view word, int tier);
 
     // Heap bytes held now, for the benchmarks.
     std::size_t MemoryUsed() const;
 
 private:
     struct TGroup {
-        std::uint8_t Start = 0;
         std::uint8_t Length = 0;
         std::uint8_t Tier = 0;
         std::uint32_t Begin = 0; // into WordStarts
         std::uint32_t End = 0;
+    };
+    struct TKey {
+        std::uint8_t Tiers = 0; // the bound given by AddKey
+        bool Fetched = false;
+        std::uint16_t GroupBegin = 0; // into Groups once fetched, one group a tier with words
+        std::uint16_t GroupEnd = 0;
     };
     // Reachable tier sums (bit t) for position i, covered c, words w.
     std::uint64_t& Reach(int i, int c, int w) {
@@ -64,7 +80,7 @@ private:
                          static_cast<std::size_t>(c) * WordSlots(i) + static_cast<std::size_t>(w)];
     }
     std::uint64_t ReachOf(int i, int c, int w) const {
-        if (c > Size - i || w >= static_cast<int>(WordSlots(i)) || c < 0 || w < 0) {
+        if (c < 0 || w < 0 || c > Size - i || w >= static_cast<int>(WordSlots(i))) {
             return 0;
         }
         return Reachable[ReachBase[static_cast<std::size_t>(i)] +
@@ -73,9 +89,14 @@ private:
     std::size_t WordSlots(int i) const {
         return static_cast<std::size_t>((Size - i) / Shortest + 1);
     }
-    bool WalkFrom(int i, bool afterDigit, int c, int w, int t, TRenderingVisitor& visitor);
-    bool WalkWords(int i, int c, int w, int t, TRenderingVisitor& visitor);
-    bool WalkDigit(int i, bool afterDigit, int c, int w, int t, TRenderingVisitor& visitor);
+    TKey& KeyAt(int start, int length) {
+        return Keys[static_cast<std::size_t>(start)][static_cast<std::size_t>(length)];
+    }
+    // Fetches the words of the key from source when that has not been done.
+    void Fetch(int start, int length, TWordSource& source);
+    bool WalkFrom(int i, bool afterDigit, int c, int w, int t);
+    bool WalkWords(int i, int c, int w, int t);
+    bool WalkDigit(int i, bool afterDigit, int c, int w, int t);
 
     std::string Digits;
     std::uint32_t SplitBefore = 0;
@@ -83,17 +104,17 @@ private:
     int Size = 0;
     int Shortest = 2;
 
-    std::string Letters;                   // every word's capitals, back to back
+    TKey Keys[MaxDigits][MaxDigits + 1] = {};
+    std::string Letters;                   // every fetched word's capitals, back to back
     std::vector<std::uint32_t> WordStarts; // where each word's letters start in Letters
-    std::vector<TGroup> Groups;            // by start, then as added
-    // The groups that start at i: from GroupsAt[i] up to, not including, GroupsAt[i + 1].
-    std::uint32_t GroupsAt[MaxDigits + 2] = {};
-    int KeyStart = 0;
-    int KeyLength = 0;
-    std::vector<std::pair<std::uint32_t, std::uint8_t>> KeyWords; // one key's (start, tier)
+    std::vector<TGroup> Groups;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> KeyWords; // the fetched key's (start, tier)
 
     std::vector<std::uint64_t> Reachable;
     std::size_t ReachBase[MaxDigits + 2] = {};
 
+    // The walk under way.
+    TWordSource* Source = nullptr;
+    TRenderingVisitor* Visitor = nullptr;
     std::string Text; // the rendering being written
 };

@@ -14,6 +14,7 @@
 #include "DigitIndex.h"
 #include "FileSystem.h"
 #include "LineReaders.h"
+#include "PhoneKeyTable.h"
 #include "PhoneSearch.h"
 #include "UDict.h"
 #include "UserInterface.h"
@@ -462,9 +463,26 @@ private:
 
 struct TPhoneWords::TImpl {
     TDigitIndex Index;
+    TPhoneKeyTable Table;
 
-    // Fills search with the words that fit on number under settings and prepares it; false
-    // when number is not one.
+    // The words of a key come from the digit-key index, without the excluded ones.
+    class TSource : public TWordSource {
+    public:
+        explicit TSource(const TDigitIndex& index) : Index(index) {}
+        void Words(std::string_view key, TPhoneSearch& search) override {
+            Index.ForEachWord(key, [&search](std::string_view word, unsigned char header) {
+                if ((header & EntryExcluded) == 0) {
+                    search.AddWord(word, TierOf(header));
+                }
+            });
+        }
+
+    private:
+        const TDigitIndex& Index;
+    };
+
+    // Fills search with the keys that may hold words on number under settings and prepares
+    // it; false when number is not one.
     bool Fill(TPhoneSearch& search, const TPhoneNumber& number,
               const TPhoneSettings& settings) const {
         if (!number.Ok()) {
@@ -486,27 +504,19 @@ struct TPhoneWords::TImpl {
         const int shortest = std::max(1, settings.Shortest);
         search.Reset(digits, splitBefore, number.Plus, shortest);
         const int firstWordStart = settings.Last > 0 ? std::max(0, size - settings.Last) : 0;
-        const std::string_view all(digits);
         for (int i = firstWordStart; i < size; ++i) {
+            std::uint64_t code = 0;
             for (int length = 1; i + length <= size; ++length) {
-                if (digits[static_cast<std::size_t>(i + length - 1)] < '2') {
+                const char digit = digits[static_cast<std::size_t>(i + length - 1)];
+                if (digit < '2') {
                     break;
                 }
-                const std::string_view key =
-                    all.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(length));
-                if (!Index.HasKeyWithPrefix(key)) {
-                    break;
-                }
-                if (length < shortest) {
-                    continue;
-                }
-                search.BeginKey(i, length);
-                Index.ForEachWord(key, [&search](std::string_view word, unsigned char header) {
-                    if ((header & EntryExcluded) == 0) {
-                        search.AddWord(word, TierOf(header));
+                code = TPhoneKeyTable::Extend(code, digit);
+                if (length >= shortest) {
+                    if (const unsigned tiers = Table.Tiers(TPhoneKeyTable::Code(code, length))) {
+                        search.AddKey(i, length, tiers);
                     }
-                });
-                search.EndKey();
+                }
             }
         }
         search.Prepare();
@@ -516,6 +526,7 @@ struct TPhoneWords::TImpl {
 
 TPhoneWords::TPhoneWords(const TDic& dictionary) : Impl(std::make_unique<TImpl>()) {
     Impl->Index.Build(dictionary);
+    Impl->Table.Build(dictionary);
 }
 
 TPhoneWords::~TPhoneWords() = default;
@@ -525,7 +536,8 @@ std::vector<std::string> TPhoneWords::Find(const TPhoneNumber& number,
     TTopVisitor top(settings.Top);
     TSearchLease search;
     if (settings.Top > 0 && Impl->Fill(*search, number, settings)) {
-        (*search).Walk(top);
+        TImpl::TSource source(Impl->Index);
+        (*search).Walk(source, top);
     }
     return std::move(top.Best);
 }
@@ -535,15 +547,22 @@ void TPhoneWords::ForEachRendering(const TPhoneNumber& number, const TPhoneSetti
     TFunctionVisitor visitor(visit);
     TSearchLease search;
     if (Impl->Fill(*search, number, settings)) {
-        (*search).Walk(visitor);
+        TImpl::TSource source(Impl->Index);
+        (*search).Walk(source, visitor);
     }
 }
 
 std::uint64_t TPhoneWords::Count(const TPhoneNumber& number, const TPhoneSettings& settings) const {
     TSearchLease search;
-    return Impl->Fill(*search, number, settings) ? (*search).Count() : 0;
+    if (!Impl->Fill(*search, number, settings)) {
+        return 0;
+    }
+    TImpl::TSource source(Impl->Index);
+    return (*search).Count(source);
 }
 
 std::size_t TPhoneWords::MemoryUsed() const {
-    return Impl->Index.MemoryUsed();
+    return Impl->Index.MemoryUsed() + Impl->Table.MemoryUsed();
 }
+
+std::size_t TPhoneWords::KeyTableMemoryUsed() const { return Impl->Table.MemoryUsed(); }

@@ -134,8 +134,11 @@ public:
     // How many renderings ForEachRendering would give, without making them.
     std::uint64_t Count(const TPhoneNumber& number, const TPhoneSettings& settings) const;
 
-    // Heap bytes held by the finder's index.
+    // Heap bytes held by the finder's indexes: its digit-key index of the list and its table of
+    // the tiers each key's words have.
     std::size_t MemoryUsed() const;
+    // The part of MemoryUsed held by the table of tiers alone.
+    std::size_t KeyTableMemoryUsed() const;
 
 private:
     struct TImpl;

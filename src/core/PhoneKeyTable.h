@@ -1,0 +1,48 @@
+// Which commonness tiers the usable words of each digit key have: a compact hash table built
+// once over a dictionary's list, so that the phone finder learns where words can go on a number
+// from one probe a key, and decodes words only for the keys a rendering really takes.
+//
+// A slot is four bytes: a 28-bit fingerprint of the key and the tiers (bit t for tier t) of the
+// key's words that are not excluded. Keys with no such word are absent. Two keys whose
+// fingerprints meet in one bucket give the union of their tiers, so an answer may hold tiers the
+// key lacks (about once in 2^25 probes) but never lacks one it has; callers treat it as a bound.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class TDic;
+
+class TPhoneKeyTable {
+public:
+    // Keys longer than this are never probed: no number holds more digits.
+    static constexpr int MaxKeyLength = 15;
+
+    // The code of a key: three bits for each digit 2 to 9, then four for its length. Callers
+    // that grow a key digit by digit extend code with Extend.
+    static std::uint64_t Extend(std::uint64_t digitsCode, char digit) {
+        return (digitsCode << 3) | static_cast<std::uint64_t>(digit - '2');
+    }
+    static std::uint64_t Code(std::uint64_t digitsCode, int length) {
+        return (digitsCode << 4) | static_cast<std::uint64_t>(length);
+    }
+
+    // Indexes the words of dictionary.WordList as they are now.
+    void Build(const TDic& dictionary);
+    // The tiers of the key with code (see Code), 0 when it has no usable word.
+    unsigned Tiers(std::uint64_t code) const;
+    // Heap bytes held.
+    std::size_t MemoryUsed() const { return Buckets.capacity() * sizeof(TBucket); }
+
+private:
+    static constexpr int SlotsPerBucket = 8;
+    struct alignas(32) TBucket {
+        std::uint32_t Slots[SlotsPerBucket] = {};
+    };
+    // The bucket and the slot's fingerprint part of code.
+    void Place(std::uint64_t code, std::size_t& bucket, std::uint32_t& fingerprint) const;
+
+    std::vector<TBucket> Buckets;
+};
