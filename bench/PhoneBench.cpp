@@ -124,10 +124,13 @@ void BM_PhoneParse(benchmark::State& state) {
 }
 BENCHMARK(BM_PhoneParse);
 
-// A number with more than a million renderings (2,912,505 over wamerican-huge).
-const char* const ManyNumber = "227-227-227-22";
+// Numbers with more than a million renderings: 2,912,505 and 14,305,437 over wamerican-huge.
+const char* const ManyNumbers[] = {"227-227-227-22", "227-227-227-227"};
+const char* const ManyNumber = ManyNumbers[0];
 
-TPhoneSettings ManySettings() { return TPhoneSettings(); }
+TPhoneSettings ManySettings() {
+    return TPhoneSettings();
+}
 
 // Output lines go to a buffer written out (dropped) every 64 KiB, as a stream to a pipe would.
 class TOutput {
@@ -145,11 +148,14 @@ private:
     std::string Buffer;
 };
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
 
 void BM_PhoneAllRenderings(benchmark::State& state) {
     TFixture& fixture = Fixture();
-    const TPhoneNumber number = ParsePhoneNumber(ManyNumber, "US");
+    const TPhoneNumber number =
+        ParsePhoneNumber(ManyNumbers[static_cast<std::size_t>(state.range(0))], "US");
     const TPhoneSettings settings = ManySettings();
     std::uint64_t lines = 0;
     std::size_t peak = 0;
@@ -165,12 +171,12 @@ void BM_PhoneAllRenderings(benchmark::State& state) {
         });
     }
     state.counters["lines"] = static_cast<double>(lines);
-    state.counters["ns_per_line"] = benchmark::Counter(
-        static_cast<double>(lines) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_line"] =
+        benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["peak_heap_growth_bytes"] = static_cast<double>(peak);
 }
-BENCHMARK(BM_PhoneAllRenderings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhoneAllRenderings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The baseline of the stream: the same number of lines of the same length, already made.
 void BM_PhoneAllBaselineLines(benchmark::State& state) {

@@ -73,6 +73,30 @@ echo "$lines lines: printed $print_ms ms, counted only $count_ms ms:" \
   "$(awk -v p="$print_ms" -v c="$count_ms" -v n="$lines" 'BEGIN { printf "%.1f", (p - c) * 1e6 / n }') ns a line"
 
 echo
+echo "== The phone-number finder in process (Google Benchmark, median of 3) on $words"
+WENDRAKE_BENCH_WORDS=$words "$build/bench/phone-bench" --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^-|Benchmark' |
+  tee "$work/phone.txt"
+phone_median() { awk -v name="$1_median" '$1 == name { print $2 }' "$work/phone.txt"; }
+phone_counter() {
+  awk -v name="$1_median" -v counter="$2" '$1 == name {
+    for (i = 1; i <= NF; ++i) if (index($i, counter "=") == 1) print substr($i, length(counter) + 2) }' \
+    "$work/phone.txt"
+}
+echo "top 10 of a random ten-digit number: $(phone_median BM_PhoneTop10) ns, the 55 table lookups:" \
+  "$(phone_median BM_PhoneBaselineLookups) ns, ratio $(ratio "$(phone_median BM_PhoneTop10)" \
+    "$(phone_median BM_PhoneBaselineLookups)") (goal: at most 2)"
+echo "every rendering: $(phone_counter BM_PhoneAllRenderings/0 ns_per_line) ns a line over" \
+  "$(phone_counter BM_PhoneAllRenderings/0 lines) lines (goal: at most 50), fixed lines" \
+  "$(phone_counter BM_PhoneAllBaselineLines ns_per_line) ns; peak heap growth" \
+  "$(phone_counter BM_PhoneAllRenderings/0 peak_heap_growth_bytes) bytes, and" \
+  "$(phone_counter BM_PhoneAllRenderings/1 peak_heap_growth_bytes) bytes over" \
+  "$(phone_counter BM_PhoneAllRenderings/1 lines) lines"
+echo "phone index: $(phone_counter BM_PhoneIndexMemory key_table_bytes_per_word) bytes a word" \
+  "for the key table (goal: at most 4), $(phone_counter BM_PhoneIndexMemory all_bytes_per_word)" \
+  "with the digit-key index"
+
+echo
 RUNS=5 "$root/bench/phone-jobs.sh" "$cli" "$words"
 
 fill=$build/tests/gui/wendrake-memo-fill
