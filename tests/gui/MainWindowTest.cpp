@@ -708,9 +708,9 @@ TEST(TProgramOptionsTest, InformationOptionsNeedNoDisplayAndOthersAreUsageErrors
         {{"--version"}, "xcb", 0, "Wendrake " WENDRAKE_VERSION "\n", ""},
         {{"-v"}, "xcb", 0, "Wendrake " WENDRAKE_VERSION "\n", ""},
         {{"-platform", "xcb", "--version"}, "xcb", 0, "Wendrake " WENDRAKE_VERSION "\n", ""},
-        {{"--help"}, "xcb", 0, "Usage: ./Wendrake [options]\n", ""},
-        {{"-h"}, "xcb", 0, "Usage: ./Wendrake [options]\n", ""},
-        {{"--help-all"}, "xcb", 0, "Usage: ./Wendrake [options]\n", ""},
+        {{"--help"}, "xcb", 0, "Usage: ./wendrake [options]\n", ""},
+        {{"-h"}, "xcb", 0, "Usage: ./wendrake [options]\n", ""},
+        {{"--help-all"}, "xcb", 0, "Usage: ./wendrake [options]\n", ""},
         {{"--bogus"}, "offscreen", 2, "", "wendrake: Unknown option 'bogus'.\n"},
         {{"43556"}, "offscreen", 2, "", "wendrake: unexpected argument '43556'\n"},
     };
@@ -723,7 +723,7 @@ TEST(TProgramOptionsTest, InformationOptionsNeedNoDisplayAndOthersAreUsageErrors
         environment.insert("QT_QPA_PLATFORM", c.Platform);
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(QFileInfo(WENDRAKE_PROGRAM).absolutePath());
-        program.start("./Wendrake", c.Arguments);
+        program.start("./" + QFileInfo(WENDRAKE_PROGRAM).fileName(), c.Arguments);
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), c.Status);
