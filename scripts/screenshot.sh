@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Shows the window on a virtual X display (Xvfb) and saves screenshots of the window, so its
 # look can be checked without a desktop: OUTPUT as the window first appears and, when xdotool is
-# installed, OUTPUT with "-results" before its extension after a click on the first test number.
-# Usage: scripts/screenshot.sh [--dpi N] [--scale F] [PROGRAM [OUTPUT.png]]
+# installed, OUTPUT with "-results" before its extension after a click on the first test number
+# (or after typing the digits of --request into the edit box and pressing Enter).
+# Usage: scripts/screenshot.sh [--dpi N] [--scale F] [--request DIGITS] [PROGRAM [OUTPUT.png]]
 #   --dpi N    the display's logical resolution (default 120, the layout's own; 96 is a plain
 #              desktop).
 #   --scale F  Qt's own scale factor on top (QT_SCALE_FACTOR, default 1), as a desktop's
 #              "125%" setting gives; 1.25 at 96 dpi shows the design's pixels at 1.25 device
 #              pixels each.
+#   --request DIGITS  the request to run for the second screenshot.
 #   PROGRAM defaults to build/bin/wendrake, OUTPUT to wendrake.png.
 # Needs xvfb, x11-utils and imagemagick. The program finds its dictionary through its own folder:
 # the Full.Dic there, or the file that Dic.ini there names.
 set -euo pipefail
 
-dpi=120 scale=1
-while [[ ${1:-} == --dpi || ${1:-} == --scale ]]; do
+dpi=120 scale=1 request=''
+while [[ ${1:-} == --dpi || ${1:-} == --scale || ${1:-} == --request ]]; do
     case $1 in
     --dpi) dpi=$2 ;;
     --scale) scale=$2 ;;
+    --request) request=$2 ;;
     esac
     shift 2
 done
@@ -69,12 +72,21 @@ echo "screenshot.sh: saved $output"
 
 if command -v xdotool >/dev/null; then
     results="${output%.*}-results.${output##*.}"
-    # The first test number, at its design place in the list (120 dpi pixels from the window).
     read -r left top < <(xwininfo -id "$window" |
         awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
     factor=$(awk -v d="$dpi" -v s="$scale" 'BEGIN { print d / 120 * s }')
-    xdotool mousemove "$(awk -v l="$left" -v s="$factor" 'BEGIN { printf "%d", l + 420 * s }')" \
-        "$(awk -v t="$top" -v s="$factor" 'BEGIN { printf "%d", t + 462 * s }')" click 1
+    # Clicks at a place of the design (120 dpi pixels from the window's corner).
+    click() {
+        xdotool mousemove "$(awk -v l="$left" -v s="$factor" -v x="$1" 'BEGIN { printf "%d", l + x * s }')" \
+            "$(awk -v t="$top" -v s="$factor" -v y="$2" 'BEGIN { printf "%d", t + y * s }')" click 1
+    }
+    if [[ -n $request ]]; then
+        click 500 351 # the edit box
+        xdotool key ctrl+a type --delay 20 "$request"
+        xdotool key Return
+    else
+        click 420 462 # the first test number
+    fi
     sleep 1
     import -window "$window" "$results"
     echo "screenshot.sh: saved $results"

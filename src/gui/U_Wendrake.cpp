@@ -18,12 +18,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "KeypadPicture.h"
+#include "ResultMemo.h"
 #include "UDict.h"
 #include "UserInterface.h"
 #include "WordFinder.h"
@@ -54,33 +56,6 @@ const char* const TestNumbers[] = {
 constexpr int ClientWidth = 1362;
 constexpr int ClientHeight = 640;
 constexpr int StaticTextHeight = 23;
-
-// Gathers a request's lines and shows them in the memo in one go when the request is done, so a
-// result of half a million lines costs one document rebuild instead of one update per line.
-class TMemoLines final : public TLineSink {
-public:
-    explicit TMemoLines(QPlainTextEdit& memo) : Memo(memo) {}
-
-    void Clear() override {
-        Memo.clear();
-        Text.clear();
-        LineCount = 0;
-    }
-    void Append(std::string_view line) override {
-        if (LineCount++ > 0) {
-            Text += '\n';
-        }
-        Text.append(line);
-    }
-    void Show() {
-        Memo.setPlainText(QString::fromLocal8Bit(Text.data(), static_cast<qsizetype>(Text.size())));
-    }
-
-private:
-    QPlainTextEdit& Memo;
-    std::string Text;
-    std::size_t LineCount = 0;
-};
 
 // The one boundary between the handlers and Qt's event loop: an exception that leaves a handler
 // goes to the application's error report and the window carries on. A report that itself fails
@@ -199,28 +174,26 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
     GenerateBtn->setDefault(false);
     GenerateBtn->setAccessibleName(QStringLiteral("Generate words"));
 
-    const auto makeMemo = [this](const QString& text, QRect geometry) {
-        auto* memo = new QPlainTextEdit(Panel1);
-        memo->setPlainText(text);
-        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        memo->setTabChangesFocus(true); // Tab walks the tab order instead of typing a tab
-        memo->setGeometry(geometry);
-        return memo;
-    };
     QStringList helpLines;
     for (const char* line : HelpLines) {
         helpLines << QString::fromLatin1(line);
     }
-    Memo2 = makeMemo(helpLines.join(QLatin1Char('\n')), DesignRect(32, 16, 473, 193));
+    Memo2 = new QPlainTextEdit(helpLines.join(QLatin1Char('\n')), Panel1);
+    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo2->setTabChangesFocus(true); // Tab walks the tab order instead of typing a tab
+    Memo2->setGeometry(DesignRect(32, 16, 473, 193));
 
     WordEdt = new QLineEdit(QStringLiteral("43556"), Panel1);
     WordEdt->setGeometry(DesignRect(392, 336, 225, 31));
     WordEdt->setAccessibleName(QStringLiteral("Numbers to translate"));
 
-    Memo1 = makeMemo(QStringLiteral("Translations show here"), DesignRect(696, 56, 329, 385));
-    Memo1->setAccessibleName(QStringLiteral("Translations"));
+    Memo1 = new TResultMemo(QStringLiteral("Translations show here"), Panel1);
+    Memo1->setGeometry(DesignRect(696, 56, 329, 385));
+    for (QWidget* memo : std::initializer_list<QWidget*>{Memo1, Memo1->Editor, Memo1->Viewer}) {
+        memo->setAccessibleName(QStringLiteral("Translations"));
+    }
 
     ListBox1 = new QListWidget(Panel1);
     for (const char* number : TestNumbers) {
@@ -341,15 +314,18 @@ void TForm1::FormActivate([[maybe_unused]] QObject* Sender) {
 
 void TForm1::GenerateBtnClick([[maybe_unused]] QObject* Sender) {
     const QByteArray inputText = WordEdt->text().toLocal8Bit();
-    TMemoLines lines(*Memo1);
-    if (PhoneModeChk->isChecked()) {
-        RunPhoneRequest(PhoneFinder.For(*MainDictionary),
-                        std::string_view(inputText.constData(), inputText.size()), lines);
-        lines.Show();
-        return;
+    const std::string_view input(inputText.constData(), inputText.size());
+    try {
+        if (PhoneModeChk->isChecked()) {
+            RunPhoneRequest(PhoneFinder.For(*MainDictionary), input, *Memo1);
+        } else {
+            RunRequest(*MainDictionary, input, *Memo1);
+        }
+    } catch (...) {
+        Memo1->Clear(); // no half result, and its memory back before the error is shown
+        throw;
     }
-    RunRequest(*MainDictionary, std::string_view(inputText.constData(), inputText.size()), lines);
-    lines.Show();
+    Memo1->Show();
 }
 
 void TForm1::ListBox1Click(QObject* Sender) {

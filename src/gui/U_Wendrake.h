@@ -17,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class TResultMemo;
 
 // The project's web page, named by the attribution line and opened by a click on it.
 inline constexpr char WendrakeWebAddress[] = "https://wendrake.example.org/";
@@ -64,7 +65,7 @@ public:
     QPushButton* GenerateBtn;
     QPlainTextEdit* Memo2;
     QLineEdit* WordEdt;
-    QPlainTextEdit* Memo1;
+    TResultMemo* Memo1; // a line sink: requests show their lines through it
     QListWidget* ListBox1;
     // Off at each start: the request of GenerateBtn is the word finder's. On: WordEdt holds a
     // phone number and Memo1 shows its ranked renderings. Its state is never stored.

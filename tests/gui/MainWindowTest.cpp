@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include "IniFile.h"
 #include "PhoneWords.h"
 #include "QtUserInterface.h"
+#include "ResultMemo.h"
 #include "UDict.h"
 #include "U_Wendrake.h"
 
@@ -52,6 +54,9 @@ const QString Filter = QStringLiteral("Dictionaries (*.dic)|*.dic|Text files (*.
 
 QStringList Lines(const QPlainTextEdit* memo) {
     return memo->toPlainText().split(u'\n');
+}
+QStringList Lines(const TResultMemo* memo) {
+    return memo->Text().split(u'\n');
 }
 
 // What the port put on the screen, as a person would have seen it.
@@ -223,8 +228,9 @@ TEST_F(TMainWindowTest, StartsWithTheFocusOnTheButtonAndTabsInTheStoredOrder) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.push_back(QApplication::focusWidget());
     }
-    const std::vector<QWidget*> expected{Form->GenerateBtn, Form->Memo2,    Form->WordEdt,
-                                         Form->Memo1,       Form->ListBox1, Form->PhoneModeChk,
+    // Memo1 takes the focus in the page that shows its lines.
+    const std::vector<QWidget*> expected{Form->GenerateBtn,   Form->Memo2,    Form->WordEdt,
+                                         Form->Memo1->Page(), Form->ListBox1, Form->PhoneModeChk,
                                          Form->GenerateBtn};
     EXPECT_EQ(visited, expected);
 }
@@ -273,6 +279,44 @@ TEST_F(TMainWindowTest, EnterInWordEdtRunsTheRequest) {
         QTest::keyClick(Form->WordEdt, k.Key);
         EXPECT_EQ(Lines(Form->Memo1), k.Lines);
         EXPECT_EQ(QApplication::focusWidget(), Form->WordEdt);
+    }
+}
+
+// Select all and copy in Memo1 gives exactly the lines the command line prints for the same
+// request over the same dictionary, in the editable box and in the lines view alike.
+TEST_F(TMainWindowTest, SelectAllAndCopyGiveTheCommandLinesLines) {
+    // 2 spells a, b and c: five segments of 2 make 243 lines.
+    WriteFile("Full.Dic", "a b c\nact bat cat\nHello\n");
+    StartWindow();
+    Form->Memo1->EditableLineLimit = 100;
+    const struct {
+        QString Input;
+        bool Editable;
+    } cases[] = {
+        {"43556", true},
+        {"2121212", true},
+        {"x21212121é2", false},
+        {"999", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Input.toStdString());
+        Form->WordEdt->setText(c.Input);
+        QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+        EXPECT_EQ(Form->Memo1->IsEditable(), c.Editable);
+
+        QProcess cli;
+        cli.start(WENDRAKE_CLI,
+                  {"--dictionary", QString::fromStdString(PathOf("Full.Dic")), "--", c.Input});
+        ASSERT_TRUE(cli.waitForFinished(20000));
+        ASSERT_EQ(cli.exitCode(), 0);
+        const QString printed = QString::fromLocal8Bit(cli.readAllStandardOutput());
+
+        QGuiApplication::clipboard()->clear();
+        QWidget* memo = Form->Memo1->Page();
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text() + "\n", printed);
     }
 }
 
@@ -647,7 +691,8 @@ TEST(TFormTest, ControlsHoldTheirTextsAndSettings) {
         "",
     };
     EXPECT_EQ(Lines(form.Memo2), help);
-    for (QPlainTextEdit* memo : {form.Memo1, form.Memo2}) {
+    EXPECT_TRUE(form.Memo1->IsEditable());
+    for (QPlainTextEdit* memo : {form.Memo1->Editor, form.Memo2}) {
         EXPECT_FALSE(memo->isReadOnly());
         EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -691,7 +736,7 @@ TEST(TFormTest, HelpTextAndLongResultsShowAScrollBar) {
     form.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.Memo2->verticalScrollBar()->isVisible()); // twelve lines, room for about eight
-    EXPECT_FALSE(form.Memo1->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(form.Memo1->Editor->verticalScrollBar()->isVisible());
 }
 
 // The program itself, started as a user would: --help and --version answer without a display

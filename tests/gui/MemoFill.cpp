@@ -1,22 +1,31 @@
 // Measures the window's largest requests: fills Memo1 through the real GenerateBtnClick under the
 // offscreen platform and prints the time to the painted result, the lines shown and the memory
-// used, beside a run of the same request into a sink that only counts lines, as the baseline.
-// Usage: wendrake-memo-fill [WORD-LIST [DIGITS]]
+// used, beside a run of the same request into a sink that only counts lines, as the baseline;
+// then selects all of Memo1, copies it and checks that the clipboard holds every line.
+// Usage: wendrake-memo-fill [--editable] [WORD-LIST [DIGITS]]
+//   --editable  shows every result in the editable text box, as results of ordinary size are
+//               shown, however long it is: the figures of a window without the lines view.
 //   defaults: /usr/share/dict/american-english-huge (Debian's wamerican-huge), and five segments
-//   of 76737, about 540,000 lines over that list.
+//   of 76737, 537,824 lines over that list.
+// Peak memory is the process's, so run each mode in a process of its own.
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "QtUserInterface.h"
+#include "ResultMemo.h"
 #include "UDict.h"
 #include "U_Wendrake.h"
 #include "WordFinder.h"
@@ -53,9 +62,12 @@ public:
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const std::string wordList = argc > 1 ? argv[1] : "/usr/share/dict/american-english-huge";
-    const QString digits = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                    : QStringLiteral("76737176737176737176737176737");
+    int next = 1;
+    const bool editable = argc > next && std::strcmp(argv[next], "--editable") == 0;
+    next += editable ? 1 : 0;
+    const std::string wordList = argc > next ? argv[next] : "/usr/share/dict/american-english-huge";
+    const QString digits = argc > next + 1 ? QString::fromLocal8Bit(argv[next + 1])
+                                           : QStringLiteral("76737176737176737176737176737");
 
     // A program folder whose Dic.ini names the word list, so the window's own first activation
     // loads it, as at a real start.
@@ -65,6 +77,9 @@ int main(int argc, char* argv[]) {
     TDic dictionary(programFolder);
     MainDictionary = &dictionary;
     TForm1 form;
+    if (editable) {
+        form.Memo1->EditableLineLimit = std::numeric_limits<std::size_t>::max();
+    }
     TQtUserInterface ui(&form);
     ui.RunModal = [](QDialog&) { return int(QDialog::Rejected); }; // never wait for a person
     SetUserInterface(&ui);
@@ -94,15 +109,31 @@ int main(int argc, char* argv[]) {
         start = TClock::now();
         form.GenerateBtnClick(form.GenerateBtn);
         const double filled = SecondsSince(start);
-        form.Memo1->repaint();
+        form.Memo1->Page()->repaint();
         QCoreApplication::processEvents();
         const double shown = SecondsSince(start);
-        std::printf("window   %7.3f s  filled, %7.3f s painted (%.1fx the baseline), %d lines, "
-                    "rss %.0f MiB (+%.0f), peak %.0f MiB\n",
-                    filled, shown, shown / baseline, form.Memo1->document()->blockCount(),
-                    StatusMiB("VmRSS"), StatusMiB("VmRSS") - rssBefore, StatusMiB("VmHWM"));
+        const long lines = form.Memo1->IsEditable() ? form.Memo1->Editor->blockCount()
+                                                    : long(form.Memo1->Viewer->Lines().Count());
+        std::printf("window   %7.3f s  filled, %7.3f s painted (%.1fx the baseline), %ld lines "
+                    "in the %s, rss %.0f MiB (+%.0f), peak %.0f MiB\n",
+                    filled, shown, shown / baseline, lines,
+                    form.Memo1->IsEditable() ? "text box" : "lines view", StatusMiB("VmRSS"),
+                    StatusMiB("VmRSS") - rssBefore, StatusMiB("VmHWM"));
     }
+
+    // Select all and copy as a person would, then paste: the clipboard's text is every line.
+    start = TClock::now();
+    QWidget* page = form.Memo1->Page();
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    const double copiedIn = SecondsSince(start);
+    const long copiedLines = copied.isEmpty() ? 0 : long(copied.count(QLatin1Char('\n'))) + 1;
+    std::printf("copy     %7.3f s  %ld lines pasted (%s), rss %.0f MiB, peak %.0f MiB\n", copiedIn,
+                copiedLines, copiedLines == counter.Lines ? "all" : "NOT ALL", StatusMiB("VmRSS"),
+                StatusMiB("VmHWM"));
     SetUserInterface(nullptr);
     MainDictionary = nullptr;
-    return 0;
+    return copiedLines == counter.Lines ? 0 : 1;
 }

@@ -1,0 +1,457 @@
+#include "ResultMemo.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace {
+
+// The space a plain-text box keeps between its frame and its text.
+constexpr int Margin = 4;
+// Layouts kept for lines that were on screen; beyond it the cache starts again.
+constexpr std::size_t MaxCachedLayouts = 1024;
+
+QString FromLocal(std::string_view bytes) {
+    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// Where a position lies in the bytes of its line.
+std::size_t ByteOffset(const TLineStore& lines, TTextPosition position) {
+    if (position.Column == 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(
+        lines.LineText(position.Line).left(position.Column).toLocal8Bit().size());
+}
+
+// The bytes from one position to a later one, lines joined by '\n'.
+std::string_view BytesBetween(const TLineStore& lines, TTextPosition from, TTextPosition to) {
+    const std::string_view span = lines.Span(from.Line, to.Line);
+    const std::size_t start = ByteOffset(lines, from);
+    const std::size_t stop = span.size() - lines.Line(to.Line).size() + ByteOffset(lines, to);
+    return span.substr(start, stop - start);
+}
+
+QString TextBetween(const TLineStore& lines, TTextPosition from, TTextPosition to) {
+    return FromLocal(BytesBetween(lines, from, to));
+}
+
+// A selection on the clipboard, turned into text only when a program asks to paste it.
+class TLinesMimeData final : public QMimeData {
+public:
+    TLinesMimeData(std::shared_ptr<const TLineStore> lines, TTextPosition from, TTextPosition to)
+        : Lines(std::move(lines)), From(from), To(to) {}
+
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& mimeType) const override {
+        return mimeType == QLatin1String("text/plain");
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (!hasFormat(mimeType)) {
+            return {};
+        }
+        // Text as bytes is UTF-8, which Qt takes as the local 8-bit encoding on this platform:
+        // the lines' own bytes, with no detour through a QString twice their size.
+        if (type.id() == QMetaType::QByteArray) {
+            const std::string_view bytes = BytesBetween(*Lines, From, To);
+            return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        }
+        return TextBetween(*Lines, From, To);
+    }
+
+private:
+    std::shared_ptr<const TLineStore> Lines;
+    TTextPosition From;
+    TTextPosition To;
+};
+
+const std::shared_ptr<const TLineStore>& NoLines() {
+    static const std::shared_ptr<const TLineStore> none = std::make_shared<const TLineStore>();
+    return none;
+}
+
+} // namespace
+
+void TLineStore::Clear() noexcept {
+    std::string().swap(Bytes);
+    std::vector<std::size_t>().swap(Starts);
+}
+
+void TLineStore::Append(std::string_view line) {
+    Starts.push_back(Bytes.size());
+    Bytes.append(line);
+    Bytes += '\n';
+}
+
+std::string_view TLineStore::Line(std::size_t index) const {
+    const std::size_t end = index + 1 < Starts.size() ? Starts[index + 1] : Bytes.size();
+    return std::string_view(Bytes).substr(Starts[index], end - 1 - Starts[index]);
+}
+
+QString TLineStore::LineText(std::size_t index) const {
+    return FromLocal(Line(index));
+}
+
+std::string_view TLineStore::Span(std::size_t first, std::size_t last) const {
+    const std::string_view end = Line(last);
+    const std::size_t stop = static_cast<std::size_t>(end.data() - Bytes.data()) + end.size();
+    return std::string_view(Bytes).substr(Starts[first], stop - Starts[first]);
+}
+
+TLinesView::TLinesView(QWidget* parent) : QAbstractScrollArea(parent), Store(NoLines()) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(1);
+}
+
+TLinesView::~TLinesView() = default;
+
+void TLinesView::SetLines(std::shared_ptr<const TLineStore> lines) {
+    Store = lines ? std::move(lines) : NoLines();
+    Anchor = Cursor = TTextPosition{};
+    Dragging = false;
+    DragScrollTimer.stop();
+    ForgetLayouts();
+    UpdateScrollRange();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+std::size_t TLinesView::TopLine() const {
+    return static_cast<std::size_t>(verticalScrollBar()->value());
+}
+
+int TLinesView::TextWidth() const {
+    return std::max(1, viewport()->width() - 2 * Margin);
+}
+
+void TLinesView::ForgetLayouts() {
+    Layouts.clear();
+}
+
+const QTextLayout& TLinesView::Layout(std::size_t line) const {
+    if (const auto found = Layouts.find(line); found != Layouts.end()) {
+        return *found->second;
+    }
+    if (Layouts.size() >= MaxCachedLayouts) {
+        Layouts.clear();
+    }
+    auto layout = std::make_unique<QTextLayout>(Store->LineText(line), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    qreal height = 0;
+    for (QTextLine textLine = layout->createLine(); textLine.isValid();
+         textLine = layout->createLine()) {
+        textLine.setLeadingIncluded(true);
+        textLine.setLineWidth(TextWidth());
+        textLine.setPosition(QPointF(0, height));
+        height += textLine.height();
+    }
+    layout->endLayout();
+    return *Layouts.emplace(line, std::move(layout)).first->second;
+}
+
+void TLinesView::UpdateScrollRange() {
+    const std::size_t count = Store->Count();
+    // The lines that fit at the bottom when the last one shows whole.
+    const qreal room = viewport()->height() - Margin;
+    std::size_t fit = 0;
+    qreal used = 0;
+    while (fit < count) {
+        used += Layout(count - 1 - fit).boundingRect().height();
+        if (used > room) {
+            break;
+        }
+        ++fit;
+    }
+    const std::size_t maximum = std::min<std::size_t>(count - fit, INT_MAX);
+    verticalScrollBar()->setRange(0, static_cast<int>(maximum));
+    verticalScrollBar()->setPageStep(static_cast<int>(std::max<std::size_t>(1, fit)));
+}
+
+void TLinesView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const auto [start, end] = std::minmax(Anchor, Cursor);
+    QTextCharFormat selected;
+    selected.setBackground(palette().brush(QPalette::Highlight));
+    selected.setForeground(palette().brush(QPalette::HighlightedText));
+
+    const std::size_t count = Store->Count();
+    qreal top = TopLine() == 0 ? Margin : 0;
+    for (std::size_t line = TopLine(); line < count && top < viewport()->height(); ++line) {
+        const QTextLayout& layout = Layout(line);
+        QList<QTextLayout::FormatRange> selections;
+        if (start != end && start.Line <= line && line <= end.Line) {
+            const int from = line == start.Line ? start.Column : 0;
+            // A selection that goes on past the line takes its line break along.
+            const int to = line == end.Line ? end.Column : int(layout.text().size()) + 1;
+            selections.append({from, to - from, selected});
+        }
+        layout.draw(&painter, QPointF(Margin, top), selections);
+        top += layout.boundingRect().height();
+    }
+}
+
+void TLinesView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    ForgetLayouts();
+    UpdateScrollRange();
+}
+
+void TLinesView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        ForgetLayouts();
+        UpdateScrollRange();
+    }
+}
+
+void TLinesView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+TTextPosition TLinesView::PositionAt(QPoint point) const {
+    const std::size_t count = Store->Count();
+    if (count == 0) {
+        return {};
+    }
+    std::size_t line = TopLine();
+    qreal top = line == 0 ? Margin : 0;
+    if (point.y() < top) {
+        return {line, 0};
+    }
+    for (; line < count; ++line) {
+        const QTextLayout& layout = Layout(line);
+        const qreal height = layout.boundingRect().height();
+        if (point.y() < top + height) {
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const QTextLine textLine = layout.lineAt(i);
+                if (point.y() < top + textLine.y() + textLine.height() ||
+                    i + 1 == layout.lineCount()) {
+                    return {line, textLine.xToCursor(point.x() - Margin)};
+                }
+            }
+        }
+        top += height;
+    }
+    return {count - 1, int(Store->LineText(count - 1).size())};
+}
+
+QString TLinesView::SelectedText() const {
+    if (!HasSelection()) {
+        return {};
+    }
+    const auto [start, end] = std::minmax(Anchor, Cursor);
+    return TextBetween(*Store, start, end);
+}
+
+void TLinesView::SelectAll() {
+    const std::size_t count = Store->Count();
+    if (count == 0) {
+        return;
+    }
+    Anchor = {};
+    Cursor = {count - 1, int(Store->LineText(count - 1).size())};
+    viewport()->update();
+    OfferPrimarySelection();
+}
+
+void TLinesView::Copy() {
+    if (!HasSelection()) {
+        return;
+    }
+    const auto [start, end] = std::minmax(Anchor, Cursor);
+    QGuiApplication::clipboard()->setMimeData(new TLinesMimeData(Store, start, end),
+                                              QClipboard::Clipboard);
+}
+
+void TLinesView::OfferPrimarySelection() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!HasSelection() || !clipboard->supportsSelection()) {
+        return;
+    }
+    const auto [start, end] = std::minmax(Anchor, Cursor);
+    clipboard->setMimeData(new TLinesMimeData(Store, start, end), QClipboard::Selection);
+}
+
+void TLinesView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::SelectAll) {
+        SelectAll();
+    } else if (event == QKeySequence::Copy) {
+        Copy();
+    } else if (event == QKeySequence::MoveToStartOfDocument) {
+        verticalScrollBar()->setValue(0);
+    } else if (event == QKeySequence::MoveToEndOfDocument) {
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    } else {
+        QAbstractScrollArea::keyPressEvent(event); // the arrows and the page keys scroll
+        return;
+    }
+    event->accept();
+}
+
+void TLinesView::SetCursorFromMouse(QPoint point) {
+    const TTextPosition position = PositionAt(point);
+    if (position != Cursor) {
+        Cursor = position;
+        viewport()->update();
+    }
+}
+
+void TLinesView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    if (!(event->modifiers() & Qt::ShiftModifier)) {
+        Anchor = PositionAt(point);
+    }
+    Cursor = Anchor;
+    SetCursorFromMouse(point);
+    Dragging = true;
+    LastMousePoint = point;
+    viewport()->update();
+}
+
+void TLinesView::mouseMoveEvent(QMouseEvent* event) {
+    if (!Dragging) {
+        return;
+    }
+    LastMousePoint = event->position().toPoint();
+    SetCursorFromMouse(LastMousePoint);
+    const bool outside = LastMousePoint.y() < 0 || LastMousePoint.y() >= viewport()->height();
+    if (outside && !DragScrollTimer.isActive()) {
+        DragScrollTimer.start(50, this);
+    } else if (!outside) {
+        DragScrollTimer.stop();
+    }
+}
+
+void TLinesView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !Dragging) {
+        return;
+    }
+    Dragging = false;
+    DragScrollTimer.stop();
+    OfferPrimarySelection();
+}
+
+void TLinesView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || Store->Count() == 0) {
+        return;
+    }
+    // The word under the pointer: the run of letters and digits around it.
+    const TTextPosition at = PositionAt(event->position().toPoint());
+    const QString text = Store->LineText(at.Line);
+    int from = at.Column;
+    int to = at.Column;
+    while (from > 0 && text[from - 1].isLetterOrNumber()) {
+        --from;
+    }
+    while (to < text.size() && text[to].isLetterOrNumber()) {
+        ++to;
+    }
+    Anchor = {at.Line, from};
+    Cursor = {at.Line, to};
+    viewport()->update();
+    OfferPrimarySelection();
+}
+
+void TLinesView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(tr("&Copy"), this, &TLinesView::Copy);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(HasSelection());
+    QAction* all = menu.addAction(tr("Select All"), this, &TLinesView::SelectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(Store->Count() > 0);
+    menu.exec(event->globalPos());
+}
+
+void TLinesView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != DragScrollTimer.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + (LastMousePoint.y() < 0 ? -1 : 1));
+    SetCursorFromMouse(LastMousePoint);
+}
+
+TResultMemo::TResultMemo(const QString& text, QWidget* parent)
+    : QStackedWidget(parent), Editor(new QPlainTextEdit(text)), Viewer(new TLinesView),
+      Pending(std::make_shared<TLineStore>()) {
+    Editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Editor->setTabChangesFocus(true); // Tab walks the tab order instead of typing a tab
+    addWidget(Editor);
+    addWidget(Viewer);
+    setCurrentWidget(Editor);
+    setFocusProxy(Editor);
+}
+
+void TResultMemo::Clear() {
+    Pending = std::make_shared<TLineStore>();
+    Viewer->SetLines(nullptr);
+    Editor->clear();
+}
+
+void TResultMemo::Append(std::string_view line) {
+    Pending->Append(line);
+}
+
+void TResultMemo::Show() {
+    const std::size_t count = Pending->Count();
+    QWidget* page = Editor;
+    if (count <= EditableLineLimit) {
+        Editor->setPlainText(count == 0 ? QString() : FromLocal(Pending->Span(0, count - 1)));
+        Viewer->SetLines(nullptr);
+    } else {
+        Editor->clear();
+        Viewer->SetLines(Pending);
+        page = Viewer;
+    }
+    if (page != currentWidget()) {
+        const bool focused = currentWidget()->hasFocus();
+        setCurrentWidget(page);
+        setFocusProxy(page);
+        if (focused) {
+            page->setFocus();
+        }
+    }
+}
+
+QString TResultMemo::Text() const {
+    if (IsEditable()) {
+        return Editor->toPlainText();
+    }
+    const TLineStore& lines = Viewer->Lines();
+    return lines.Count() == 0 ? QString() : FromLocal(lines.Span(0, lines.Count() - 1));
+}
+
+bool TResultMemo::IsEditable() const {
+    return currentWidget() == Editor;
+}
