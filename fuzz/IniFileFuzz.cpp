@@ -1,8 +1,8 @@
 // Fuzz target: the INI reader on any file, and one write into it. The first three bytes of an
 // input choose the section, the key and the value (from the tables below; the value may also be
-// the file's own first line); the rest is the file. A write must read back, leave every other
-// entry reading as before, change no line but the entry's own (adding only the entry and, for a
-// new section, its header), leave no temporary file, and change nothing when repeated. A value,
+// the file's own first line); the rest is the file. A write must read back exactly, leave every
+// other entry reading as before, change no line but the entry's own (adding only the entry and, for
+// a new section, its header), leave no temporary file, and change nothing when repeated. A value,
 // key or section holding a line break must be refused with the file untouched.
 #include <algorithm>
 #include <cstddef>
@@ -41,7 +41,12 @@ const std::vector<std::string> Values = {"",
                                          "\xEF\xBB\xBF"
                                          "x\xFF\0y"s,
                                          "a\nb",
-                                         "x\r"};
+                                         "x\r",
+                                         "'single'",
+                                         "\"\"",
+                                         " lead",
+                                         "/x/A.Dic\0junk"s,
+                                         "\"half"};
 
 template <typename T> const T& Pick(const std::vector<T>& table, std::uint8_t choice) {
     return table[choice % table.size()];
@@ -70,14 +75,15 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
-// What a value reads back as: blanks around it go, and so does a matching pair of quotes.
-std::string ReadBackOf(std::string_view value) {
-    value = Trim(value);
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-    }
-    return std::string(value);
+// How a value is written: as it is, unless reading would change it (blanks at an end, or a
+// matching pair of quotes around it); such a value goes in double quotes, which reading takes
+// off again.
+std::string WrittenOf(std::string_view value) {
+    const bool blankEnd = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
+                                             value.back() == ' ' || value.back() == '\t');
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    return blankEnd || quoted ? "\"" + std::string(value) + "\"" : std::string(value);
 }
 
 // One line of a file: its content and the break that ends it (CR LF, LF, CR, or none).
@@ -127,7 +133,7 @@ void CheckOnlyTheEntryChanged(std::string_view before, std::string_view after,
     }
     const std::size_t oldChanged = oldLines.size() - prefix - suffix;
     const std::size_t newChanged = newLines.size() - prefix - suffix;
-    const std::string entry = std::string(Trim(key)) + "=" + std::string(value);
+    const std::string entry = std::string(Trim(key)) + "=" + WrittenOf(value);
     if (keyExisted) {
         Require(oldChanged == newChanged && oldChanged <= 1, "only the entry's line changes");
         if (oldChanged == 1) {
@@ -139,7 +145,7 @@ void CheckOnlyTheEntryChanged(std::string_view before, std::string_view after,
             const std::string_view keptKey =
                 keyEnd == std::string_view::npos ? keyPart : keyPart.substr(0, keyEnd + 1);
             Require(now.Break == old.Break, "the entry's line break is kept");
-            Require(now.Content == std::string(keptKey) + "=" + std::string(value),
+            Require(now.Content == std::string(keptKey) + "=" + WrittenOf(value),
                     "the entry's line keeps its key as written and takes the value");
         }
         return;
@@ -207,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ini.WriteString(section, key, value);
     const std::string written = ReadScratchFile(fileName);
-    Require(ini.ReadString(section, key, Absent) == ReadBackOf(value), "the value reads back");
+    Require(ini.ReadString(section, key, Absent) == value, "the value reads back as written");
     std::size_t i = 0;
     for (const std::string& probeSection : ProbeSections) {
         for (const std::string& probeKey : ProbeKeys) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -53,10 +54,17 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool HoldsNul(std::string_view name) {
+    return name.find('\0') != std::string_view::npos;
+}
+
 // Opens a file to read it whole, and sets info. Only a regular file is read: whatever took the
 // file's place since the existence test, a FIFO would block the open (O_NONBLOCK prevents that;
 // a regular file ignores it) and a device could give bytes without end.
 int OpenForReading(const std::string& fileName, struct stat& info) {
+    if (HoldsNul(fileName)) {
+        throw EInOutError("Cannot read " + VisibleName(fileName) + ": its name holds a NUL byte");
+    }
     TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
         throw EInOutError("Cannot read " + fileName + ": " + Reason());
@@ -68,11 +76,126 @@ int OpenForReading(const std::string& fileName, struct stat& info) {
     return file.Release();
 }
 
+// Whether the user may write an existing file, with the reason when not. A file that has no
+// write bit for anyone was made read-only on purpose, and is kept even for root, whom the
+// permission check never stops.
+bool MayWrite(const std::string& target, const struct stat& info, std::string& reason) {
+    if ((info.st_mode & 0222) == 0) {
+        reason = "it is read-only";
+        return false;
+    }
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        reason = Reason();
+        return false;
+    }
+    return true;
+}
+
+// Gives the new file the old one's owner, group and permissions. The owner is kept where the
+// user may give it (root may; others only their own groups); otherwise the file is the user's.
+bool TakeOldOwnerAndMode(int fd, bool exists, const struct stat& info, mode_t mode) {
+    if (exists && (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
+        ::fchown(fd, info.st_uid, info.st_gid) != 0) {
+        // Not the user's to give: the file stays the user's.
+    }
+    return ::fchmod(fd, mode) == 0; // after the owner, which may clear set-id bits
+}
+
+// A name for the new file beside the target that no entry of the folder has yet, tried by
+// link; differs from call to call and from process to process.
+std::string FreshName(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    static std::uint64_t state = 0;
+    if (state == 0) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        state = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
+                static_cast<std::uint64_t>(now.tv_sec) ^
+                (static_cast<std::uint64_t>(::getpid()) << 40) ^ 0x9E3779B97F4A7C15u;
+    }
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        suffix += Letters[state % (sizeof Letters - 1)];
+    }
+    return (folder / ("." + path.filename().string() + "." + suffix)).string();
+}
+
+enum class TUnnamedWrite { Done, Failed, Unavailable };
+
+// Writes the new content into an unnamed file in the target's folder (O_TMPFILE), which a kill
+// or a failure takes away with the process, then gives it a fresh name and renames that over
+// the target: only between those two calls does a named new file exist. Unavailable when the
+// folder's file system has no unnamed files, or when /proc cannot name the file for the link;
+// the named temporary file is used then.
+TUnnamedWrite WriteUnnamed(const std::filesystem::path& folder, const std::string& target,
+                           std::string_view bytes, bool exists, const struct stat& info,
+                           mode_t mode, std::string& reason) {
+#if defined(O_TMPFILE)
+    TFileDescriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (file.Get() < 0) {
+        return TUnnamedWrite::Unavailable;
+    }
+    if (!WriteAll(file.Get(), bytes) || !TakeOldOwnerAndMode(file.Get(), exists, info, mode) ||
+        ::fsync(file.Get()) != 0) {
+        reason = Reason();
+        return TUnnamedWrite::Failed;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
+    std::string fresh;
+    for (int attempt = 0;; ++attempt) {
+        fresh = FreshName(folder, target);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fresh.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            break;
+        }
+        if (errno != EEXIST || attempt == 100) {
+            return TUnnamedWrite::Unavailable;
+        }
+    }
+    // Nothing but the rename lies between the link and the replacement; the file is closed
+    // after it, its content being synced already.
+    if (::rename(fresh.c_str(), target.c_str()) != 0) {
+        reason = Reason();
+        ::unlink(fresh.c_str());
+        return TUnnamedWrite::Failed;
+    }
+    return TUnnamedWrite::Done;
+#else
+    (void)folder, (void)target, (void)bytes, (void)exists, (void)info, (void)mode, (void)reason;
+    return TUnnamedWrite::Unavailable;
+#endif
+}
+
+// Makes a rename in folder durable; the content is already safe.
+void SyncFolder(const std::filesystem::path& folder) {
+    TFileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() >= 0) {
+        ::fsync(directory.Get());
+    }
+}
+
 } // namespace
+
+std::string VisibleName(std::string_view name) {
+    std::string visible;
+    visible.reserve(name.size());
+    for (char c : name) {
+        if (c == '\0') {
+            visible += "\\0";
+        } else {
+            visible += c;
+        }
+    }
+    return visible;
+}
 
 bool FileExists(const std::string& fileName) {
     struct stat info {};
-    return !fileName.empty() && ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return !fileName.empty() && !HoldsNul(fileName) && ::stat(fileName.c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 std::string ProgramFolder() {
@@ -138,6 +261,10 @@ std::string ResolveLinks(const std::string& fileName) {
 
 bool ReplaceFile(const std::string& fileName, std::string_view bytes, bool rewriteInPlace,
                  std::string& reason) {
+    if (HoldsNul(fileName)) {
+        reason = "its name holds a NUL byte";
+        return false;
+    }
     const std::string target = ResolveLinks(fileName);
     if (target.empty()) {
         reason = "its symbolic links lead nowhere";
@@ -149,11 +276,23 @@ bool ReplaceFile(const std::string& fileName, std::string_view bytes, bool rewri
         reason = "it is not a regular file";
         return false;
     }
+    if (exists && !MayWrite(target, info, reason)) {
+        return false;
+    }
     const mode_t mode = exists ? (info.st_mode & 07777) : 0644;
     const std::filesystem::path path = target;
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) {
         folder = ".";
+    }
+    switch (WriteUnnamed(folder, target, bytes, exists, info, mode, reason)) {
+    case TUnnamedWrite::Done:
+        SyncFolder(folder);
+        return true;
+    case TUnnamedWrite::Failed:
+        return false;
+    case TUnnamedWrite::Unavailable:
+        break;
     }
     std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     TFileDescriptor file(::mkstemp(temporary.data()));
@@ -189,8 +328,8 @@ bool ReplaceFile(const std::string& fileName, std::string_view bytes, bool rewri
         }
         return ::close(out.Release()) == 0 || (reason = Reason(), false);
     }
-    bool ok =
-        WriteAll(file.Get(), bytes) && ::fchmod(file.Get(), mode) == 0 && ::fsync(file.Get()) == 0;
+    bool ok = WriteAll(file.Get(), bytes) && TakeOldOwnerAndMode(file.Get(), exists, info, mode) &&
+              ::fsync(file.Get()) == 0;
     ok = ok && ::close(file.Release()) == 0;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -198,17 +337,13 @@ bool ReplaceFile(const std::string& fileName, std::string_view bytes, bool rewri
         ::unlink(temporary.c_str());
         return false;
     }
-    // Makes the rename durable; the content is already safe.
-    TFileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() >= 0) {
-        ::fsync(directory.Get());
-    }
+    SyncFolder(folder);
     return true;
 }
 
 void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {
     std::string reason;
     if (!ReplaceFile(fileName, bytes, false, reason)) {
-        throw EInOutError("Unable to write to " + fileName + ": " + reason);
+        throw EInOutError("Unable to write to " + VisibleName(fileName) + ": " + reason);
     }
 }

@@ -6,11 +6,15 @@
 #include <string_view>
 
 // True for an existing regular file (also through a symbolic link); false for a folder, for
-// anything else and for an empty name.
+// anything else, for an empty name and for a name holding a NUL byte, which names no file.
 bool FileExists(const std::string& fileName);
 
 // The folder of the running program's real file, symbolic links resolved, with its trailing '/'.
 std::string ProgramFolder();
+
+// name as a message shows it: each NUL byte, which would end the text wherever it is passed on
+// as a C string, is shown as \0.
+std::string VisibleName(std::string_view name);
 
 // The whole content of a file. Throws EInOutError naming the file when it cannot be read or is
 // no regular file (a folder, a FIFO or a device put in its place is never read).
@@ -20,11 +24,15 @@ std::string ReadFileBytes(const std::string& fileName);
 // symbolic links, which may not exist yet. Empty when the chain cannot be followed.
 std::string ResolveLinks(const std::string& fileName);
 
-// Replaces the content of a file, as a whole or not at all: the bytes go to a temporary file in
-// the target's folder (through symbolic links), synced and given the old file's permissions,
-// which is renamed over the target. With rewriteInPlace, an existing file in a folder that takes
-// no new file is rewritten in place instead, and put back as it was when that fails part way.
-// False on any failure, with the reason in English; the temporary file is removed.
+// Replaces the content of a file, as a whole or not at all: the bytes go to a new file in the
+// target's folder (through symbolic links), synced and given the old file's permissions (and its
+// owner where the user may give it), which is renamed over the target. The new file has no name
+// until it is complete where the file system allows it, so that a process killed meanwhile
+// leaves nothing behind; elsewhere it is a hidden temporary file. With rewriteInPlace, an
+// existing file in a folder that takes no new file is rewritten in place instead, and put back
+// as it was when that fails part way. An existing file that the user may not write, or that has
+// no write bit at all (also for root), is refused and left as it is. False on any failure, with
+// the reason in English; no new file is left.
 bool ReplaceFile(const std::string& fileName, std::string_view bytes, bool rewriteInPlace,
                  std::string& reason);
 

@@ -103,6 +103,17 @@ TFound Find(std::string_view text, std::string_view section, std::string_view ke
     return found;
 }
 
+// value as it is written so that ReadString gives it back: a value that reading would change,
+// one with blanks at either end or one in a matching pair of quotes, goes in a pair of double
+// quotes, which reading takes off again. Every other value is written as it is.
+std::string WrittenValue(const std::string& value) {
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || quoted))
+        return "\"" + value + "\"";
+    return value;
+}
+
 enum class TLoad { Ok, Missing, Failed };
 
 // Reads a whole regular file into text.
@@ -169,9 +180,10 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     const std::string_view sectionName = Trim(section), keyName = Trim(key);
     const std::string_view eol = FirstLineEnding(text);
     const TFound found = Find(text, sectionName, keyName);
-    std::string entry = std::string(keyName) + "=" + value;
+    const std::string written = WrittenValue(value);
+    std::string entry = std::string(keyName) + "=" + written;
     if (found.Key) {
-        text.replace(found.KeyEnd, found.LineEnd - found.KeyEnd, "=" + value);
+        text.replace(found.KeyEnd, found.LineEnd - found.KeyEnd, "=" + written);
     } else if (found.Section) {
         // A new entry ends with the break of the line it follows: the file's first break could
         // be a lone CR, which an LF right after the entry would join into one CR LF, taking a

@@ -2,7 +2,9 @@
 // files were written for: section and key names match without regard to ASCII case, blanks
 // around names and values are trimmed, a value in a matching pair of quotes loses them, and the
 // first matching section and the first matching key in it win. A write changes only the bytes
-// of the one entry it touches and replaces the file atomically (through a symbolic link).
+// of the one entry it touches and replaces the file atomically (through a symbolic link); a
+// value that reading would change is written in quotes, so that every value reads back as it
+// was written.
 #pragma once
 
 #include <string>
@@ -17,7 +19,8 @@ public:
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
     // Writes one value; throws EInOutError("Unable to write to " + FileName()) on any failure,
-    // including a section, key or value that holds CR or LF.
+    // including a section, key or value that holds CR or LF and a file that the user may not
+    // write, which is left as it is.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
 private:

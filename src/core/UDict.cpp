@@ -6,6 +6,7 @@
 #include <exception>
 #include <future>
 #include <limits>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -794,7 +795,7 @@ void TDic::RestoreScanBounds() {
     ScanMaxLength = SavedScanBounds.MaxLength;
 }
 
-void TDic::OpenDictionary(const std::string& name) {
+void TDic::OpenDictionary(const std::string& name) try {
     if (WordList.Count() > 0) {
         WordList.Clear();
     }
@@ -805,7 +806,7 @@ void TDic::OpenDictionary(const std::string& name) {
         fileName = DicForm->OpenDialog1.FileName;
     }
     if (!FileExists(fileName)) {
-        UserInterface().ShowMessage("Dictionary file " + fileName + " not found");
+        UserInterface().ShowMessage("Dictionary file " + VisibleName(fileName) + " not found");
         return;
     }
     TBusyCursor busy;
@@ -821,6 +822,12 @@ void TDic::OpenDictionary(const std::string& name) {
     WordList.Swap(loaded);
     RebuildLetterIndex();
     FileName = fileName;
+} catch (const std::bad_alloc&) {
+    // A file too large for the memory at hand is a failed open like an unreadable one: the list
+    // is left empty, and the message names the file.
+    WordList.Clear();
+    const std::string& fileName = name.empty() && DicForm ? DicForm->OpenDialog1.FileName : name;
+    throw EInOutError("Not enough memory to open the dictionary " + VisibleName(fileName));
 }
 
 void TDic::OpenLargeDictionary() {
@@ -834,7 +841,15 @@ void TDic::OpenLargeDictionary() {
         if (dialog.Execute()) {
             LargeDictionaryFile = dialog.FileName;
             PrepareDicIniFolder(ini.FileName());
-            ini.WriteString("Files", "Large Dictionary", LargeDictionaryFile);
+            try {
+                ini.WriteString("Files", "Large Dictionary", LargeDictionaryFile);
+            } catch (const EInOutError& error) {
+                // Only remembering the choice failed: the user's pick is still opened. The
+                // report comes first, so that a failing open cannot hide it.
+                UserInterface().ReportError(
+                    EInOutError(std::string(error.what()) +
+                                ": the chosen dictionary is used for this run but not remembered"));
+            }
         }
     }
     OpenDictionary(LargeDictionaryFile);

@@ -125,12 +125,15 @@ public:
     void RestoreScanBounds();
 
     // Replaces the dictionary with the one in the file name; an empty name asks the user in the
-    // dialog. A missing file is shown as "Dictionary file <name> not found" and leaves the list
-    // empty. A file that exists but cannot be read throws EInOutError; the list is left empty.
+    // dialog. A missing file is shown as "Dictionary file <name> not found" (a NUL byte in the
+    // name, which names no file, shown as \0) and leaves the list empty. A file that exists but
+    // cannot be read, or that does not fit in the memory at hand, throws EInOutError naming the
+    // file; the list is left empty.
     void OpenDictionary(const std::string& name);
     // Resolves the large dictionary through Dic.ini (asking the user when the file is missing and
-    // writing an accepted choice back) and opens it. Throws EInOutError when Dic.ini cannot be
-    // written, and then opens nothing.
+    // writing an accepted choice back) and opens it. When Dic.ini cannot be written the error
+    // report says so, and that the choice is used for this run only; the choice is opened all
+    // the same.
     void OpenLargeDictionary();
 
     // Marks word excluded when the dictionary holds it; false when it does not.

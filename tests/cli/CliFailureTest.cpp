@@ -8,13 +8,19 @@
 #include "CliSupport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -109,6 +115,129 @@ TEST_F(CliFailureTest, SaveOntoAFullFileSystemKeepsTheOldFile) {
               "wendrake-cli: Unable to write to " + target + ": No space left on device\n");
     EXPECT_EQ(ReadAll(Folder / "kept"), "precious");
     EXPECT_EQ(ReadAll(Folder / "names"), "Keep.Dic\n");
+}
+
+// A compressed dictionary of about 31 MB, sorted, whose entries all start a word: the letter of
+// its block, then seven more letters a to j counting up. Loading and saving it takes long
+// enough that a kill can land in the middle of the write, and its form needs little memory.
+std::string LargeDictionary() {
+    std::string bytes;
+    bytes.reserve(26 * 120000 * 10);
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        for (int i = 0; i < 120000; ++i) {
+            bytes += '\x80';
+            bytes += letter;
+            for (int place = 1000000; place > 0; place /= 10) {
+                bytes += static_cast<char>('a' + i / place % 10);
+            }
+            bytes += '\n';
+        }
+    }
+    return bytes;
+}
+
+// A save killed at any moment leaves its target as it was or as the whole new file, and no
+// other file beside it. The kills fall at random moments over a run's length, measured first.
+TEST_F(CliFailureTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
+    const fs::path source = Folder / "Large.Dic";
+    const std::string fresh = LargeDictionary();
+    std::ofstream(source, std::ios::binary) << fresh;
+    const std::string old = "precious old content\n";
+    const std::string target = PathOf("Keep.Dic");
+    auto start = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::execl(WENDRAKE_CLI, WENDRAKE_CLI, "--dictionary", source.c_str(), "--save",
+                    target.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return child;
+    };
+    using TClock = std::chrono::steady_clock;
+    // The shortest of three whole runs: kills fall within it, mostly while the save still runs.
+    auto runLength = std::chrono::microseconds::max();
+    for (int run = 0; run < 3; ++run) {
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
+        const TClock::time_point begun = TClock::now();
+        int status = 0;
+        const pid_t whole = start();
+        ASSERT_GT(whole, 0);
+        ASSERT_EQ(::waitpid(whole, &status, 0), whole);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        runLength =
+            std::min(runLength,
+                     std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - begun));
+        ASSERT_EQ(ReadAll(target), fresh);
+    }
+
+    std::mt19937 random(::getpid());
+    std::uniform_int_distribution<long> moment(0, runLength.count());
+    int killed = 0, keptOld = 0, tookNew = 0;
+    const TClock::time_point deadline = TClock::now() + std::chrono::seconds(90);
+    for (int attempt = 0; killed < 60 && attempt < 300 && TClock::now() < deadline; ++attempt) {
+        if (ReadAll(target) != old) {
+            std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
+        }
+        const pid_t child = start();
+        ASSERT_GT(child, 0);
+        int status = 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        const std::string now = ReadAll(target);
+        ASSERT_TRUE(now == old || now == fresh) << "a target of " << now.size() << " bytes";
+        (now == old ? keptOld : tookNew) += 1;
+        ASSERT_EQ(Names(), TLines{"Keep.Dic"}) << "after kill " << killed;
+    }
+    std::printf("%d kills within runs of %ld us: %d left the old file, %d the new one\n", killed,
+                static_cast<long>(runLength.count()), keptOld, tookNew);
+    EXPECT_GE(killed, 50);
+}
+
+// Under a memory limit too small for the dictionary, the open fails with a message that names
+// the file and says why, with the status of a dictionary that cannot be opened; with room to
+// spare, the same file answers. The sizes are counted from the least the program starts with.
+TEST_F(CliFailureTest, MemoryLimitTooSmallForTheDictionaryIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#endif
+#endif
+    long least = 0;
+    for (long kb = 2048; kb <= 512 * 1024 && least == 0; kb += 2048) {
+        if (Run({"--version"}, "ulimit -v " + std::to_string(kb) + ";").Status == 0) {
+            least = kb;
+        }
+    }
+    ASSERT_GT(least, 0) << "the program starts under no limit up to 512 MB";
+    const std::string compressed = (Folder / "Large.Dic").string();
+    std::ofstream(compressed, std::ios::binary) << LargeDictionary();
+    std::string text = LargeDictionary();
+    std::replace(text.begin(), text.end(), '\x80', ' ');
+    const std::string words = (Folder / "Large.txt").string();
+    std::ofstream(words, std::ios::binary) << text;
+    for (const std::string& file : {compressed, words}) {
+        for (const long extra : {4L << 10, 16L << 10, 28L << 10}) {
+            SCOPED_TRACE(file + ", " + std::to_string(extra) + " KB beyond the least");
+            const TResult result = Run({"--dictionary", file, "92255555"},
+                                       "ulimit -v " + std::to_string(least + extra) + ";");
+            EXPECT_EQ(result.Status, 3);
+            EXPECT_EQ(result.Err,
+                      "wendrake-cli: Not enough memory to open the dictionary " + file + "\n");
+            EXPECT_EQ(result.Out, "");
+        }
+        const TResult roomy = Run({"--dictionary", file, "92255555"},
+                                  "ulimit -v " + std::to_string(least + (2L << 20)) + ";");
+        EXPECT_EQ(roomy.Status, 0) << roomy.Err;
+        EXPECT_EQ(roomy.Out, " WAAJJJJJ\n XAAJJJJJ\n YAAJJJJJ\n ZAAJJJJJ\n");
+    }
+    std::printf("the program starts with %ld KB of address space\n", least);
 }
 
 TEST_F(CliFailureTest, OutputThatCannotBeWrittenIsStatusOne) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -116,7 +117,8 @@ TEST_F(CliTest, DefaultDictionaryIsFoundBesideTheProgram) {
     std::string program = ProgramIn("app");
     TResult missing = Run({"43556"}, "", program);
     EXPECT_EQ(missing.Status, 3);
-    EXPECT_EQ(missing.Err, "wendrake-cli: Dictionary file " + PathOf("app/Full.Dic") + " not found\n");
+    EXPECT_EQ(missing.Err,
+              "wendrake-cli: Dictionary file " + PathOf("app/Full.Dic") + " not found\n");
     EXPECT_FALSE(fs::exists(PathOf("app/Dic.ini")));
 
     fs::copy_file(Dictionary, PathOf("app/Full.Dic"));
@@ -134,6 +136,14 @@ TEST_F(CliTest, DefaultDictionaryIsFoundBesideTheProgram) {
     EXPECT_EQ(empty.Status, 3);
     EXPECT_EQ(empty.Err, "wendrake-cli: Dictionary file  not found\n");
     EXPECT_EQ(ReadAll(PathOf("app/Dic.ini")), "[Files]\nLarge Dictionary=\n");
+
+    // A NUL byte ends no name early: the value names no file, and the message shows all of it.
+    const std::string cut = PathOf("app/Full.Dic");
+    WriteFile("app/Dic.ini", "[Files]\nLarge Dictionary=" + cut + std::string(1, '\0') + "junk\n");
+    TResult nul = Run({"43556"}, "", program);
+    EXPECT_EQ(nul.Status, 3);
+    EXPECT_EQ(nul.Out, "");
+    EXPECT_EQ(nul.Err, "wendrake-cli: Dictionary file " + cut + "\\0junk not found\n");
 }
 
 TEST_F(CliTest, ExcludedWordsSurviveSaveAndReload) {
@@ -183,6 +193,20 @@ TEST_F(CliTest, FailedSaveOrBlockListLeavesFilesAlone) {
     EXPECT_EQ(missingBlockList.Status, 1);
     EXPECT_NE(missingBlockList.Err.find(PathOf("none.txt")), std::string::npos);
     EXPECT_EQ(ReadAll(existing), "precious");
+
+    // A read-only target is kept as it is, also for root, and also through a link.
+    ASSERT_EQ(::chmod(existing.c_str(), 0444), 0);
+    fs::create_symlink(existing, PathOf("link.dic"));
+    for (const std::string& target : {existing, PathOf("link.dic")}) {
+        TResult readOnly = Run({"--dictionary", Dictionary, "--save", target});
+        EXPECT_EQ(readOnly.Status, 1);
+        EXPECT_EQ(readOnly.Err,
+                  "wendrake-cli: Unable to write to " + target + ": it is read-only\n");
+        EXPECT_EQ(ReadAll(existing), "precious");
+        EXPECT_EQ(fs::status(existing).permissions(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Keep.Dic", "folder.dic", "link.dic"}));
 }
 
 } // namespace

@@ -222,10 +222,12 @@ TEST_F(FailurePathTest, FileWithoutReadPermissionIsAnError) {
 
 // Dic.ini cannot be written for reasons beyond a folder in its place or a missing folder
 // (OpenDictionaryTest has those): a loop of links, a link into a missing folder or onto a
-// folder, a FIFO. The error names Dic.ini, the chosen file is not opened, and nothing is added
-// to the program's folder.
-TEST_F(FailurePathTest, UnwritableDicIniOpensNothingAndLeavesTheFolderAlone) {
+// folder, a FIFO, a read-only file (also through a link). The report names Dic.ini and says the
+// choice is not remembered, the chosen file is opened all the same, nothing is added to the
+// program's folder, and a read-only Dic.ini keeps its bytes and its mode.
+TEST_F(FailurePathTest, UnwritableDicIniStillOpensTheChoiceAndLeavesTheFolderAlone) {
     const std::string chosen = WriteFile("chosen.txt", "dog");
+    const std::string old = "; mine\n[Files]\nLarge Dictionary=/gone/Full.Dic\n";
     struct TCase {
         const char* Name;
         std::function<void(const std::string&)> Make;
@@ -240,23 +242,44 @@ TEST_F(FailurePathTest, UnwritableDicIniOpensNothingAndLeavesTheFolderAlone) {
              fs::create_symlink(PathOf("real-folder"), ini);
          }},
         {"FIFO", [](const std::string& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0); }},
+        {"read-only file",
+         [&](const std::string& ini) {
+             WriteFile("Dic.ini", old);
+             ASSERT_EQ(::chmod(ini.c_str(), 0444), 0);
+         }},
+        {"link to a read-only file",
+         [&](const std::string& ini) {
+             fs::create_directory(PathOf("real-folder"));
+             WriteFile("real-folder/Dic.ini", old);
+             ASSERT_EQ(::chmod(PathOf("real-folder/Dic.ini").c_str(), 0400), 0);
+             fs::create_symlink(PathOf("real-folder/Dic.ini"), ini);
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string ini = PathOf("Dic.ini");
         c.Make(ini);
         const std::vector<std::string> before = NamesIn(Folder);
+        struct stat info {};
+        const bool isFile = ::stat(ini.c_str(), &info) == 0 && S_ISREG(info.st_mode);
         Changing.Answers.push_back({true, chosen});
+        Changing.Messages.clear();
         TDic dictionary(FolderWithSlash());
-        try {
-            dictionary.OpenLargeDictionary();
-            ADD_FAILURE() << "no error";
-        } catch (const EInOutError& error) {
-            EXPECT_EQ(std::string(error.what()), "Unable to write to " + ini);
-        }
-        EXPECT_EQ(dictionary.WordList.Count(), 0);
+        dictionary.OpenLargeDictionary();
+        EXPECT_EQ(Changing.Messages,
+                  TWords{"Unable to write to " + ini +
+                         ": the chosen dictionary is used for this run but not remembered"});
+        EXPECT_EQ(WordsOf(dictionary), TWords{"dog"});
         EXPECT_EQ(dictionary.LargeDictionaryFile, chosen);
         EXPECT_EQ(NamesIn(Folder), before);
+        if (isFile) {
+            struct stat after {};
+            ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+            EXPECT_EQ(ReadAll(ini), old);
+            EXPECT_EQ(after.st_mode, info.st_mode);
+            EXPECT_EQ(after.st_uid, info.st_uid);
+            EXPECT_EQ(after.st_ino, info.st_ino);
+        }
         fs::remove(ini);
         fs::remove_all(PathOf("real-folder"));
     }
@@ -288,17 +311,16 @@ TEST_F(FailurePathTest, FailedRewriteInPlaceKeepsTheOldDicIni) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
         Changing.Answers.push_back({true, chosen});
         TDic dictionary(app.string() + "/");
-        try {
-            dictionary.OpenLargeDictionary();
-        } catch (const EInOutError& error) {
-            return std::string(error.what()) == "Unable to write to " + ini ? 0 : 2;
+        dictionary.OpenLargeDictionary();
+        if (Changing.Messages.empty()) {
+            return 1;
         }
-        return 1;
+        return Changing.Messages.front().rfind("Unable to write to " + ini + ": ", 0) == 0 ? 0 : 2;
     });
     if (status == 77) {
         GTEST_SKIP() << "an unprivileged user cannot reach " << app;
     }
-    EXPECT_EQ(status, 0) << "1: no error; 2: wrong message";
+    EXPECT_EQ(status, 0) << "1: no report; 2: wrong message";
     EXPECT_EQ(ReadAll(ini), old);
     EXPECT_EQ(NamesIn(app), TWords{"Dic.ini"});
 }

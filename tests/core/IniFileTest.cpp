@@ -311,6 +311,119 @@ TEST(TIniFileTest, PermissionBitsAreKept) {
     }
 }
 
+// Values that reading would change (blanks at an end, a matching pair of quotes around them)
+// go in quotes and read back exactly; every other value is written as it is, byte for byte.
+TEST(TIniFileTest, EveryValueReadsBackAsWritten) {
+    TTempDir dir;
+    const fs::path target = dir.Path / "Dic.ini";
+    const struct {
+        std::string Value, Line;
+    } cases[] = {
+        {" /lead.dic", "K=\" /lead.dic\""},
+        {"/trail.dic ", "K=\"/trail.dic \""},
+        {"\t/both.dic\t", "K=\"\t/both.dic\t\""},
+        {"  ", "K=\"  \""},
+        {"\"/quoted.dic\"", "K=\"\"/quoted.dic\"\""},
+        {"'/single.dic'", "K=\"'/single.dic'\""},
+        {"\"\"", "K=\"\"\"\""},
+        // Written as they are.
+        {"/home/user/Large Dictionary.dic", "K=/home/user/Large Dictionary.dic"},
+        {"", "K="},
+        {"\"", "K=\""},
+        {"'", "K='"},
+        {"\"/half.dic", "K=\"/half.dic"},
+        {"'/mixed.dic\"", "K='/mixed.dic\""},
+        {"a \"b\" c", "K=a \"b\" c"},
+        {"/x/A.Dic\0junk"s, "K=/x/A.Dic\0junk"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Value));
+        WriteBytes(target, "[S]\nK=old\n");
+        TIniFile ini(target.string());
+        ini.WriteString("S", "K", c.Value);
+        EXPECT_EQ(ReadBytes(target), "[S]\n" + c.Line + "\n");
+        EXPECT_EQ(ini.ReadString("S", "K", Default), c.Value);
+        fs::remove(target);
+        ini.WriteString("S", "K", c.Value); // a new file and section
+        EXPECT_EQ(ReadBytes(target), "[S]\n" + c.Line + "\n");
+    }
+}
+
+// A file that the user may not write is refused and stays as it was: content, mode and owner.
+// A file without any write bit is read-only for root too; a file that only its owner may write
+// is read-only for another user, whom the folder would let replace it.
+TEST(TIniFileTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
+    TTempDir dir;
+    const fs::path target = dir.Path / "Dic.ini";
+    const std::string old = "; mine\n[Files]\nLarge Dictionary=/old.dic\n";
+    for (const mode_t mode : {0444u, 0400u, 0555u}) {
+        SCOPED_TRACE(mode);
+        WriteBytes(target, old);
+        ASSERT_EQ(chmod(target.c_str(), mode), 0);
+        fs::create_symlink("Dic.ini", dir.Path / "Link.ini");
+        for (const fs::path& name : {target, dir.Path / "Link.ini"}) {
+            TIniFile ini(name.string());
+            ExpectWriteFails(ini, "Files", "Large Dictionary", "/new.dic");
+        }
+        EXPECT_EQ(ReadBytes(target), old);
+        EXPECT_EQ(ModeOf(target), mode);
+        EXPECT_TRUE(fs::is_symlink(dir.Path / "Link.ini"));
+        EXPECT_EQ(Entries(dir.Path), (std::vector<std::string>{"Dic.ini", "Link.ini"}));
+        fs::remove(dir.Path / "Link.ini");
+        fs::remove(target);
+    }
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const uid_t nobody = 65534;
+    WriteBytes(target, old);
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0); // root's, in a folder where anyone may add files
+    ASSERT_EQ(chmod(dir.Path.c_str(), 0777), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(2);
+        if (access(dir.Path.c_str(), W_OK | X_OK) != 0)
+            _exit(77);
+        try {
+            TIniFile(target.string()).WriteString("Files", "Large Dictionary", "/new.dic");
+        } catch (const EInOutError& error) {
+            _exit(std::string(error.what()) == "Unable to write to " + target.string() ? 0 : 3);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "an unprivileged user cannot reach " << dir.Path;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written; 3: wrong message";
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(ModeOf(target), 0644u);
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"Dic.ini"});
+}
+
+// Root writing another user's file gives it back to that user: the file stays theirs to change.
+TEST(TIniFileTest, WrittenFileKeepsItsOwner) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    TTempDir dir;
+    const fs::path target = dir.Path / "Dic.ini";
+    WriteBytes(target, "[S]\nK=old\n");
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    TIniFile(target.string()).WriteString("S", "K", "new");
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(ModeOf(target), 0640u);
+    EXPECT_EQ(ReadBytes(target), "[S]\nK=new\n");
+}
+
 TEST(TIniFileTest, NewFileGets0644WhateverTheUmask) {
     TTempDir dir;
     const mode_t old = umask(077);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "FileSystem.h"
 #include "InOutError.h"
 #include "IniFile.h"
@@ -358,6 +360,26 @@ TEST_F(OpenDictionaryTest, SaveWritesWhatTheLoaderReadsBack) {
     EXPECT_FALSE(excluded);
 }
 
+TEST_F(OpenDictionaryTest, ReadOnlySaveTargetIsRefusedAndKept) {
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenDictionary(WriteFile("words.txt", "cat"));
+    const std::string target = WriteFile("Keep.Dic", "precious");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    try {
+        dictionary.SaveToFile(target);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + target + ": it is read-only");
+    }
+    EXPECT_EQ(ReadFileBytes(target), "precious");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
 TEST_F(OpenDictionaryTest, FailedSaveKeepsTheOldFile) {
     TDic dictionary(FolderWithSlash());
     dictionary.OpenDictionary(WriteFile("words.txt", "cat"));
@@ -454,23 +476,44 @@ TEST_F(LargeDictionaryTest, EmptyEntryAsksTwice) {
     EXPECT_EQ(dictionary.WordList.Count(), 0);
 }
 
-TEST_F(LargeDictionaryTest, UnwritableDicIniIsAnErrorAndOpensNothing) {
+// Only remembering the choice fails: the report says so, and the choice is opened for this run.
+TEST_F(LargeDictionaryTest, UnwritableDicIniIsReportedAndTheChoiceIsOpenedForThisRun) {
     std::filesystem::create_directory(IniPath());
     Ui.Answers.push_back({true, WriteFile("mine.txt", "dog")});
     TDic dictionary(FolderWithSlash());
-    try {
-        dictionary.OpenLargeDictionary();
-        FAIL() << "no error";
-    } catch (const EInOutError& error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to write to " + IniPath());
-    }
-    EXPECT_EQ(dictionary.WordList.Count(), 0);
+    dictionary.OpenLargeDictionary();
+    EXPECT_EQ(Ui.Messages, TWords{"Unable to write to " + IniPath() +
+                                  ": the chosen dictionary is used for this run but not "
+                                  "remembered"});
+    EXPECT_EQ(WordsOf(dictionary), TWords{"dog"});
+    EXPECT_EQ(dictionary.FileName, PathOf("mine.txt"));
     EXPECT_EQ(dictionary.LargeDictionaryFile, PathOf("mine.txt"));
     EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
 
     TDic missingFolder(PathOf("no-such-folder") + "/");
     Ui.Answers.push_back({true, PathOf("mine.txt")});
-    EXPECT_THROW(missingFolder.OpenLargeDictionary(), EInOutError);
+    missingFolder.OpenLargeDictionary();
+    EXPECT_EQ(Ui.Messages.back().rfind("Unable to write to " + PathOf("no-such-folder/Dic.ini"), 0),
+              0u);
+    EXPECT_EQ(WordsOf(missingFolder), TWords{"dog"});
+}
+
+// A NUL byte cuts no name short: the entry names no file, and the message shows the whole value.
+TEST_F(LargeDictionaryTest, NulInTheEntryNamesNoFile) {
+    using namespace std::string_literals;
+    const std::string dic = WriteFile("A.Dic", "\x80"
+                                               "cat\n");
+    WriteFile("Dic.ini", "[Files]\nLarge Dictionary=" + dic + "\0junk\n"s);
+    TDic dictionary(FolderWithSlash());
+    EXPECT_EQ(dictionary.LargeDictionaryFile, "");
+    dictionary.OpenLargeDictionary();
+    EXPECT_EQ(Ui.DialogTitles, TWords{"Select Large dictionary"});
+    EXPECT_EQ(Ui.Messages, TWords{"Dictionary file " + dic + "\\0junk not found"});
+    EXPECT_EQ(dictionary.WordList.Count(), 0);
+    EXPECT_EQ(dictionary.FileName, "");
+    EXPECT_THROW(dictionary.SaveToFile(dic + "\0junk"s), EInOutError);
+    EXPECT_EQ(ReadFileBytes(dic), "\x80"
+                                  "cat\n");
 }
 
 TEST_F(LargeDictionaryTest, EveryCallReadsTheFileAgain) {

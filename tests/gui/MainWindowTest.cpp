@@ -443,13 +443,16 @@ TEST_F(TMainWindowTest, FailedDicIniWriteIsReportedAndTheWindowStaysUsable) {
     StartWindow();
     ASSERT_EQ(Shown.size(), 2u);
     EXPECT_EQ(Shown[1].Kind, TShown::Error);
-    EXPECT_EQ(Shown[1].Text, QString::fromStdString("Unable to write to " + PathOf("Dic.ini")));
+    EXPECT_EQ(Shown[1].Text,
+              QString::fromStdString("Unable to write to " + PathOf("Dic.ini") +
+                                     ": the chosen dictionary is used for this run but not "
+                                     "remembered"));
 
     EXPECT_TRUE(Form->isVisible());
     Form->WordEdt->setText("x228");
     QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
-    EXPECT_EQ(Lines(Form->Memo1),
-              (QStringList{"Unhandled characters \"x\" ignored.", "********************", ""}));
+    EXPECT_EQ(Lines(Form->Memo1), (QStringList{"Unhandled characters \"x\" ignored.",
+                                               "********************", " ACT", " BAT", " CAT"}));
 }
 
 TEST_F(TMainWindowTest, AttributionLineOpensTheWebAddress) {
