@@ -232,6 +232,9 @@ int ApplyOption(int id, const char* value, TOptions& options) {
         options.Excludes.push_back(value);
         break;
     case 's':
+        if (*value == '\0') {
+            return UsageError("option --save needs a file name");
+        }
         options.Save = value;
         break;
     case 'c':

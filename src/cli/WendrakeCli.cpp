@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
@@ -336,6 +337,9 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     try {
         return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: not enough memory\n", ProgramName);
+        return ExitFailure;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", ProgramName, error.what());
         return ExitFailure;
