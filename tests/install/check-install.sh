@@ -90,6 +90,10 @@ if [ $gui = yes ]; then
     exit 1
   fi
 
+  windowVersion=$(QT_QPA_PLATFORM=offscreen "$usr/bin/wendrake" --version) ||
+    fail "the installed window's --version failed"
+  [ "$windowVersion" = "Wendrake $version" ] || fail "the window shows version '$windowVersion'"
+
   # The window stays up for a few seconds under the offscreen platform.
   QT_QPA_PLATFORM=offscreen "$usr/bin/wendrake" >"$work/window.log" 2>&1 &
   windowPid=$!
