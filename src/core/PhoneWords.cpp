@@ -1,8 +1,6 @@
 #include "PhoneWords.h"
 
-#include <phonenumbers/logger.h>
-#include <phonenumbers/phonenumber.pb.h>
-#include <phonenumbers/phonenumberutil.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -21,19 +19,52 @@
 
 namespace {
 
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
+// libphonenumber, reached through our module, loaded at the first need and kept for the run.
+class TPhoneLibrary {
+public:
+    using TCheck = int (*)(const char*, const char*, char*, std::size_t);
+    using TRegions = std::size_t (*)(char*, std::size_t);
 
-// libphonenumber's one instance, made on first use so that a run that reads no phone number
-// never pays for its metadata, and muted: its failures come back to us as results.
-const PhoneNumberUtil& PhoneUtil() {
-    static const PhoneNumberUtil* const util = [] {
-        PhoneNumberUtil* instance = PhoneNumberUtil::GetInstance();
-        instance->SetLogger(new i18n::phonenumbers::NullLogger());
-        return instance;
-    }();
-    return *util;
-}
+    static const TPhoneLibrary& Get() {
+        static const TPhoneLibrary library;
+        return library;
+    }
+
+    TCheck Check = nullptr;
+    TRegions Regions = nullptr;
+    std::string Error; // why the module is missing, when Check is null
+
+private:
+    // The module beside the program (a build tree), then where an installed program's lives,
+    // then in the build tree that made the program, for tests that run from their own folders.
+    TPhoneLibrary() {
+        const std::string folder = ProgramFolder();
+        for (const std::string& candidate :
+             {folder + WENDRAKE_PHONE_MODULE,
+              folder + WENDRAKE_PHONE_MODULE_FROM_BIN WENDRAKE_PHONE_MODULE,
+              std::string(WENDRAKE_PHONE_MODULE_BUILT WENDRAKE_PHONE_MODULE)}) {
+            if (!FileExists(candidate)) {
+                continue;
+            }
+            void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (module == nullptr) {
+                const char* reason = dlerror();
+                Error = reason != nullptr ? reason : "cannot load " + candidate;
+                return;
+            }
+            Check = reinterpret_cast<TCheck>(dlsym(module, "WendrakeCheckPhoneNumber"));
+            Regions = reinterpret_cast<TRegions>(dlsym(module, "WendrakePhoneRegions"));
+            if (Check == nullptr || Regions == nullptr) {
+                Check = nullptr;
+                Regions = nullptr;
+                Error = candidate + " is not the phone-number module";
+            }
+            return;
+        }
+        Error = std::string(WENDRAKE_PHONE_MODULE) + " is missing beside the program and in " +
+                folder + WENDRAKE_PHONE_MODULE_FROM_BIN;
+    }
+};
 
 bool IsSeparator(char c) {
     return c == ' ' || c == '\t' || c == '-' || c == '.' || c == '/' || c == '(' || c == ')';
@@ -110,20 +141,30 @@ void ScanNumber(std::string_view text, TPhoneNumber& number) {
     }
 }
 
-// What libphonenumber makes of the digits: true and the parsed number when they are a valid
-// number of their country or of region.
-bool CheckNumber(const TPhoneNumber& number, PhoneNumber& parsed) {
-    const PhoneNumberUtil& util = PhoneUtil();
-    const std::string digits = (number.Plus ? "+" : "") + number.Digits();
-    if (util.Parse(digits, number.Region, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR) {
-        return false;
+// Asks libphonenumber whether number is valid for its country or region, and sets Valid,
+// International and Note.
+void CheckNumber(TPhoneNumber& number) {
+    const TPhoneLibrary& library = TPhoneLibrary::Get();
+    int valid = -1;
+    if (library.Check != nullptr) {
+        const std::string digits = (number.Plus ? "+" : "") + number.Digits();
+        char international[64];
+        valid = library.Check(digits.c_str(), number.Region.c_str(), international,
+                              sizeof international);
+        if (valid == 1) {
+            number.Valid = true;
+            number.International = international;
+            return;
+        }
     }
-    return util.IsValidNumber(parsed);
-}
-
-std::string InvalidNote(const TPhoneNumber& number) {
-    return number.Plus ? "not a valid international number"
-                       : "not a valid number in region " + number.Region;
+    if (valid == 0) {
+        number.Reason = number.Plus ? "not a valid international number"
+                                    : "not a valid number in region " + number.Region;
+    } else {
+        number.Reason =
+            "cannot be checked: " + (library.Check != nullptr ? "the check failed" : library.Error);
+    }
+    number.Note = Quoted(number.Text) + ": " + number.Reason;
 }
 
 } // namespace
@@ -153,11 +194,7 @@ TPhoneNumber ParsePhoneNumber(std::string_view text, const std::string& region) 
     number.Region = UpperRegion(region.empty() ? DefaultPhoneRegion() : region);
     ScanNumber(text, number);
     if (number.Ok()) {
-        PhoneNumber parsed;
-        number.Valid = CheckNumber(number, parsed);
-        if (!number.Valid) {
-            number.Note = Quoted(text) + ": " + InvalidNote(number);
-        }
+        CheckNumber(number);
     }
     return number;
 }
@@ -180,13 +217,9 @@ TDigitsText WordsToDigits(std::string_view text, const std::string& region) {
             c = digit;
         }
     }
-    PhoneNumber parsed;
-    result.Valid = CheckNumber(number, parsed);
-    if (result.Valid) {
-        PhoneUtil().Format(parsed, PhoneNumberUtil::INTERNATIONAL, &result.International);
-    } else {
-        result.Note = InvalidNote(number);
-    }
+    result.Valid = number.Valid;
+    result.International = number.International;
+    result.Note = number.Reason;
     return result;
 }
 
@@ -217,12 +250,27 @@ bool IsKnownPhoneRegion(std::string_view region) {
     if (region.size() != 2) {
         return false;
     }
-    static const std::set<std::string> regions = [] {
-        std::set<std::string> all;
-        PhoneUtil().GetSupportedRegions(&all);
+    // Without the module no region can be checked; any two letters then pass, and the numbers
+    // say that they could not be checked.
+    static const std::string regions = [] {
+        const TPhoneLibrary& library = TPhoneLibrary::Get();
+        std::string all(library.Regions != nullptr ? library.Regions(nullptr, 0) : 0, '\0');
+        if (!all.empty()) {
+            std::vector<char> bytes(all.size() + 1);
+            all.assign(bytes.data(), library.Regions(bytes.data(), bytes.size()));
+        }
         return all;
     }();
-    return regions.count(UpperRegion(region)) > 0;
+    const std::string upper = UpperRegion(region);
+    if (regions.empty()) {
+        return upper[0] >= 'A' && upper[0] <= 'Z' && upper[1] >= 'A' && upper[1] <= 'Z';
+    }
+    for (std::size_t at = 0; at + 2 <= regions.size(); at += 2) {
+        if (regions.compare(at, 2, upper) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {
@@ -565,4 +613,6 @@ std::size_t TPhoneWords::MemoryUsed() const {
     return Impl->Index.MemoryUsed() + Impl->Table.MemoryUsed();
 }
 
-std::size_t TPhoneWords::KeyTableMemoryUsed() const { return Impl->Table.MemoryUsed(); }
+std::size_t TPhoneWords::KeyTableMemoryUsed() const {
+    return Impl->Table.MemoryUsed();
+}

@@ -54,7 +54,9 @@ struct TPhoneNumber {
     std::vector<std::string> Groups; // never empty when Error is None, no group empty
     std::string Region;              // the region the number was read for
     bool Valid = false;              // a valid number of its country (the one after '+') or Region
-    std::string Note; // when not Valid and Error is None: says so, naming Text, for standard error
+    std::string International;       // when Valid: "+1 800-356-9377"
+    std::string Reason; // when not Valid and Error is None: "not a valid number in region US"
+    std::string Note;   // the same naming Text, for standard error: "\"356-9377\": not a valid..."
 
     bool Ok() const { return Error == TPhoneError::None; }
     // The digits of every group in order.
