@@ -28,6 +28,7 @@ usr=$work/root/usr
 
 expected=(
   bin/wendrake-cli
+  lib/wendrake/wendrake-phonenumber.so
   share/bash-completion/completions/wendrake-cli
   share/doc/wendrake/COPYING.SCOWL
   share/doc/wendrake/COPYING.naughty-words
@@ -59,6 +60,11 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME"
 answer=$("$usr/bin/wendrake-cli" 43556) || fail "the installed wendrake-cli failed"
 [ "$answer" = " HELLO" ] || fail "the installed wendrake-cli answered '$answer' to 43556"
+
+# The phone-number module is found where the install put it.
+digits=$("$usr/bin/wendrake-cli" --to-digits 1-800-FLOWERS) || fail "the installed --to-digits failed"
+[ "$digits" = "$(printf '1-800-3569377\t+1 800-356-9377')" ] ||
+  fail "the installed wendrake-cli answered '$digits' to --to-digits 1-800-FLOWERS"
 
 version=$("$usr/bin/wendrake-cli" --version)
 version=${version#wendrake-cli }
