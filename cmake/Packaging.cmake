@@ -34,11 +34,24 @@ if(WENDRAKE_GUI)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
 endif()
 
-# Set only in the package's install: see the install(CODE) below.
+# Set only in the package's install: see the install(CODE) below, which also takes out of the
+# stripped programs the compiler's notes that Debian's own strip removes.
 set(CPACK_CUSTOM_INSTALL_VARIABLES "WENDRAKE_DEBIAN_PACKAGE=ON")
+find_program(WENDRAKE_OBJCOPY NAMES objcopy)
+install(CODE "set(WENDRAKE_OBJCOPY \"${WENDRAKE_OBJCOPY}\")")
 install(CODE [[
   if(WENDRAKE_DEBIAN_PACKAGE)
     set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    file(GLOB programs "${root}/bin/*")
+    foreach(program IN LISTS programs)
+      if(WENDRAKE_OBJCOPY)
+        execute_process(COMMAND "${WENDRAKE_OBJCOPY}" --remove-section=.comment "${program}"
+                        RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+          message(FATAL_ERROR "Cannot remove the .comment section of ${program}")
+        endif()
+      endif()
+    endforeach()
     file(GLOB compress "${root}/share/man/man1/*.1" "${root}/share/doc/wendrake/changelog")
     foreach(file IN LISTS compress)
       execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE status)
