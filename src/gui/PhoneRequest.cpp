@@ -39,12 +39,17 @@ void RunPhoneRequest(const TPhoneWords& finder, std::string_view numberText, TLi
     }
 }
 
+TPhoneFinderCache::TBuiltOver TPhoneFinderCache::Describe(const TDic& dictionary) {
+    return {&dictionary, dictionary.WordList.Generation(), dictionary.HasRestartIndex(),
+            dictionary.RestartWordBytes().data(), dictionary.RestartWordStarts().data()};
+}
+
 const TPhoneWords& TPhoneFinderCache::For(const TDic& dictionary) {
-    if (!Finder || Dictionary != &dictionary || Generation != dictionary.WordList.Generation()) {
+    const TBuiltOver now = Describe(dictionary);
+    if (!Finder || !(BuiltOver == now)) {
         Finder.reset(); // the old index goes before the new one is built
         Finder = std::make_unique<TPhoneWords>(dictionary);
-        Dictionary = &dictionary;
-        Generation = dictionary.WordList.Generation();
+        BuiltOver = now;
     }
     return *Finder;
 }

@@ -18,16 +18,28 @@ inline constexpr int PhoneRequestTop = 10;
 // Clears lines, then appends the request's lines for numberText, read for the locale's region.
 void RunPhoneRequest(const TPhoneWords& finder, std::string_view numberText, TLineSink& lines);
 
-// The finder over a dictionary, built on its first request and built again once the request is
-// for another dictionary or the list has changed since, so only the first request in
-// phone-number mode pays for the finder's index. The finder keeps copies, never the TDic.
+// The finder over a dictionary, built on its first request and built again once the dictionary
+// has changed under it, so only the first request in phone-number mode pays for the finder's
+// index. The finder reads the dictionary's list and restart index in place: it stays in use only
+// while both are the ones it was built over.
 class TPhoneFinderCache {
 public:
-    // The finder for dictionary as it is now; valid until the next call.
+    // The finder for dictionary as it is now; valid until the dictionary changes.
     const TPhoneWords& For(const TDic& dictionary);
 
 private:
+    // What the finder was built over: a new load changes the list's generation, and a rebuilt
+    // restart index lives in new storage (or, over the same list, holds the same bytes).
+    struct TBuiltOver {
+        const TDic* Dictionary = nullptr;
+        std::uint64_t Generation = 0;
+        bool HasRestartIndex = false;
+        const char* RestartBytes = nullptr;
+        const std::uint32_t* RestartStarts = nullptr;
+        bool operator==(const TBuiltOver&) const = default;
+    };
+    static TBuiltOver Describe(const TDic& dictionary);
+
     std::unique_ptr<TPhoneWords> Finder;
-    const TDic* Dictionary = nullptr;
-    std::uint64_t Generation = 0;
+    TBuiltOver BuiltOver;
 };

@@ -532,6 +532,30 @@ TEST_F(TMainWindowTest, PhoneNumberModeShowsTheRankedRenderings) {
     EXPECT_FALSE(Form->PhoneModeChk->isChecked());
 }
 
+TEST_F(TMainWindowTest, PhoneNumberModeFollowsTheDictionaryItReads) {
+    FileAnswers = {std::nullopt}; // no dictionary at start: the dialog is cancelled
+    StartWindow();
+    const auto run = [this](bool phoneMode, const QString& input) {
+        Form->PhoneModeChk->setChecked(phoneMode);
+        Form->WordEdt->setText(input);
+        QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+        return Lines(Form->Memo1);
+    };
+    const QStringList none{"No words fit this number."};
+    EXPECT_EQ(run(true, "+44 20 7946 0000"), none);
+    // A word request in between indexes the empty list, under the phone finder built over it.
+    EXPECT_EQ(run(false, "43556"), QStringList{""});
+    EXPECT_EQ(run(true, "+44 20 7946 0000"), none);
+
+    WriteFile("words.txt", "flowers\n");
+    MainDictionary->OpenDictionary(PathOf("words.txt"));
+    EXPECT_EQ(run(true, "+1 800 356 9377"), (QStringList{"1 rendering:", "+1-800-FLOWERS"}));
+    WriteFile("words.txt", "flow\n");
+    MainDictionary->OpenDictionary(PathOf("words.txt"));
+    EXPECT_EQ(run(false, "3569"), QStringList{" FLOW"});
+    EXPECT_EQ(run(true, "+1 800 356 9377"), (QStringList{"1 rendering:", "+1-800-FLOW-377"}));
+}
+
 TEST(TQtUserInterfaceTest, FileDialogShowsTheFilterDescriptionsAndKeepsItsName) {
     EXPECT_EQ(QtNameFilters(Filter.toStdString()),
               (QStringList{"Dictionaries (*.dic) (*.dic)", "Text files (*.txt) (*.txt)",
