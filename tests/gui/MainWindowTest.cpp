@@ -25,12 +25,16 @@
 #include <QUrl>
 
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "IniFile.h"
 #include "PhoneWords.h"
@@ -453,6 +457,41 @@ TEST_F(TMainWindowTest, FailedDicIniWriteIsReportedAndTheWindowStaysUsable) {
     QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
     EXPECT_EQ(Lines(Form->Memo1), (QStringList{"Unhandled characters \"x\" ignored.",
                                                "********************", " ACT", " BAT", " CAT"}));
+}
+
+// A dictionary too large for the memory at hand is reported with the same message as on the
+// command line, and the window carries on. The limit on the address space holds only while the
+// window starts and loads: 40 MB more than the process has, for a 64 MB file.
+TEST_F(TMainWindowTest, DictionaryTooLargeForTheMemoryIsReportedAndTheWindowStaysUsable) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#endif
+#endif
+    WriteFile("Full.Dic", "\x80" + std::string(64 << 20, 'a') + "\n");
+    long pages = 0;
+    ASSERT_TRUE(std::ifstream("/proc/self/statm") >> pages);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
+    rlimit limit = old;
+    limit.rlim_cur =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (40 << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    StartWindow();
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &old), 0);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Kind, TShown::Error);
+    EXPECT_EQ(Shown[0].Text, QString::fromStdString("Not enough memory to open the dictionary " +
+                                                    PathOf("Full.Dic")));
+    EXPECT_EQ(MainDictionary->WordList.Count(), 0);
+
+    EXPECT_TRUE(Form->isVisible());
+    Form->WordEdt->setText("x228");
+    QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+    EXPECT_EQ(Lines(Form->Memo1),
+              (QStringList{"Unhandled characters \"x\" ignored.", "********************", ""}));
 }
 
 TEST_F(TMainWindowTest, AttributionLineOpensTheWebAddress) {
