@@ -15,7 +15,10 @@ run=(
   libphonenumber-dev
   parallel
 )
-test=(googletest libgtest-dev libgmock-dev desktop-file-utils appstream bash-completion)
+# The window's screenshot test runs it under Xvfb (xvfb), finds it (x11-utils), takes the picture
+# (imagemagick) and clicks (xdotool).
+test=(googletest libgtest-dev libgmock-dev desktop-file-utils appstream bash-completion
+  xvfb x11-utils imagemagick xdotool)
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-dev)
 package=(dpkg-dev file lintian)

@@ -3,24 +3,28 @@
 # look can be checked without a desktop: OUTPUT as the window first appears and, when xdotool is
 # installed, OUTPUT with "-results" before its extension after a click on the first test number
 # (or after typing the digits of --request into the edit box and pressing Enter).
-# Usage: scripts/screenshot.sh [--dpi N] [--scale F] [--request DIGITS] [PROGRAM [OUTPUT.png]]
+# Usage: scripts/screenshot.sh [--dpi N] [--scale F] [--request DIGITS] [--no-results]
+#                              [PROGRAM [OUTPUT.png]]
 #   --dpi N    the display's logical resolution (default 120, the layout's own; 96 is a plain
 #              desktop).
 #   --scale F  Qt's own scale factor on top (QT_SCALE_FACTOR, default 1), as a desktop's
 #              "125%" setting gives; 1.25 at 96 dpi shows the design's pixels at 1.25 device
 #              pixels each.
 #   --request DIGITS  the request to run for the second screenshot.
+#   --no-results      only the first screenshot.
 #   PROGRAM defaults to build/bin/wendrake, OUTPUT to wendrake.png.
 # Needs xvfb, x11-utils and imagemagick. The program finds its dictionary through its own folder:
 # the Full.Dic there, or the file that Dic.ini there names.
 set -euo pipefail
 
-dpi=120 scale=1 request=''
-while [[ ${1:-} == --dpi || ${1:-} == --scale || ${1:-} == --request ]]; do
+dpi=120 scale=1 request='' results=1
+while [[ ${1:-} == --* ]]; do
     case $1 in
     --dpi) dpi=$2 ;;
     --scale) scale=$2 ;;
     --request) request=$2 ;;
+    --no-results) results=0; shift; continue ;;
+    *) echo "screenshot.sh: unknown option $1" >&2; exit 2 ;;
     esac
     shift 2
 done
@@ -70,7 +74,7 @@ import -window "$window" "$output"
 xwininfo -id "$window" | awk '/Absolute|Width|Height/'
 echo "screenshot.sh: saved $output"
 
-if command -v xdotool >/dev/null; then
+if [[ $results == 1 ]] && command -v xdotool >/dev/null; then
     results="${output%.*}-results.${output##*.}"
     read -r left top < <(xwininfo -id "$window" |
         awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')

@@ -89,6 +89,29 @@ const QImage& KeypadImage() {
     return picture;
 }
 
+TScaleSplit SplitScaleFactor(double factor) {
+    if (!(factor > 0) || !std::isfinite(factor)) {
+        return {}; // Qt ignores such a factor too
+    }
+    const double whole = std::max(1.0, std::round(factor));
+    return {whole, factor / whole};
+}
+
+QPixmap KeypadPixmap(QSize logicalSize, qreal devicePixelRatio) {
+    const QImage& picture = KeypadImage();
+    if (picture.isNull() || logicalSize.isEmpty()) {
+        return {};
+    }
+    const QSize deviceSize(qRound(logicalSize.width() * devicePixelRatio),
+                           qRound(logicalSize.height() * devicePixelRatio));
+    QPixmap pixmap = QPixmap::fromImage(
+        picture.size() == deviceSize
+            ? picture
+            : picture.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
 QIcon WendrakeIcon() {
     // Drawn here rather than through Qt's SVG icon plugin, so the icon needs no plugin at run time.
     QSvgRenderer renderer(QStringLiteral(":/icons/wendrake.svg"));
@@ -157,10 +180,7 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
         Image1->setGeometry(DesignRect(48, 240, 250, 342));
     } else {
         Image1->setGeometry(DesignRect(48, 240, picture.width(), picture.height()));
-        Image1->setPixmap(QPixmap::fromImage(
-            picture.size() == Image1->size()
-                ? picture
-                : picture.scaled(Image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        Image1->setPixmap(KeypadPixmap(Image1->size(), devicePixelRatioF()));
     }
 
     Label2 = new QLabel(QStringLiteral("Test numbers (click)"), Panel1);

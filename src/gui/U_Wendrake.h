@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
@@ -27,9 +28,24 @@ inline constexpr double DesignPixelsPerInch = 120.0;
 // Logical pixels of the primary screen per design pixel. REQUIRES: a QGuiApplication exists.
 double ScreenScale();
 
+// A scale factor asked of Qt (QT_SCALE_FACTOR) as two: the whole device pixel ratio that Qt
+// applies, at least 1, and the rest, by which the form scales its layout itself. At a fractional
+// device pixel ratio Qt places controls between device pixels, where framed boxes lose edges of
+// their frames, and every picture is drawn scaled.
+struct TScaleSplit {
+    double Qt = 1;
+    double Form = 1;
+};
+TScaleSplit SplitScaleFactor(double factor);
+
 // The keypad picture, decoded from the embedded JPEG by the first call (the program makes it at
 // start) and shared by every later call; a null image when the asset does not decode.
 const QImage& KeypadImage();
+
+// The keypad picture for a control of logicalSize on a screen of devicePixelRatio: scaled once,
+// from its own pixels straight to the device pixels the control covers (none when they are the
+// same), and marked with the ratio so it is drawn pixel for pixel. Null when the picture is.
+QPixmap KeypadPixmap(QSize logicalSize, qreal devicePixelRatio);
 
 // The program's icon, drawn from the embedded wendrake.svg at the sizes desktops ask for.
 QIcon WendrakeIcon();

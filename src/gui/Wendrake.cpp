@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -100,18 +101,38 @@ int main(int argc, char* argv[]) {
         KeypadImage();          // the picture support first: it decodes the keypad picture
         CreateMainDictionary(); // reads Dic.ini beside the program; loads no dictionary yet
         // Qt's own scaling keeps to whole device pixel ratios; the form scales its layout by the
-        // rest of the resolution, so a 120 dpi screen shows the design pixel for pixel.
+        // rest of the resolution, so a 120 dpi screen shows the design pixel for pixel. A scale
+        // factor asked of Qt is split the same way.
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
             Qt::HighDpiScaleFactorRoundingPolicy::Round);
+        const QByteArray askedFactor = qgetenv("QT_SCALE_FACTOR");
+        bool factorGiven = false;
+        const double factor = askedFactor.trimmed().toDouble(&factorGiven);
+        const TScaleSplit split = factorGiven ? SplitScaleFactor(factor) : TScaleSplit{};
+        if (factorGiven) {
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(split.Qt));
+        }
         QApplication application(argc, argv);
+        if (factorGiven) {
+            qputenv("QT_SCALE_FACTOR", askedFactor); // as asked, for the programs started from here
+        }
         if (!ArgumentsAreUsable()) {
             return 2;
+        }
+        if (split.Form != 1) { // the dialogs' text at the size asked for
+            QFont font = QApplication::font();
+            if (font.pointSizeF() > 0) {
+                font.setPointSizeF(font.pointSizeF() * split.Form);
+            } else {
+                font.setPixelSize(std::max(1, qRound(font.pixelSize() * split.Form)));
+            }
+            QApplication::setFont(font);
         }
         // The desktop entry's name and icon for the program's windows, in the title bar and the
         // task bar.
         QGuiApplication::setDesktopFileName(QStringLiteral("wendrake"));
         QGuiApplication::setWindowIcon(WendrakeIcon());
-        TForm1 window;
+        TForm1 window(ScreenScale() * split.Form);
         Form1 = &window;
         TQtUserInterface userInterface(Form1);
         SetUserInterface(&userInterface);

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cmath>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -794,6 +795,49 @@ TEST(TFormTest, ControlsHoldTheirTextsAndSettings) {
     const QImage icon = form.windowIcon().pixmap(48, 48).toImage();
     ASSERT_EQ(icon.size(), QSize(48, 48));
     EXPECT_GT(qAlpha(icon.pixel(24, 24)), 0);
+}
+
+// Qt keeps a whole device pixel ratio and the form takes the rest of a scale factor, so nothing
+// lies between device pixels; the picture goes from its pixels to the device's in one step.
+TEST(TFormTest, ScaleFactorsSplitIntoAWholeRatioAndTheFormsShare) {
+    const struct {
+        double Factor;
+        double Qt;
+        double Form;
+    } cases[] = {
+        {1, 1, 1},         {1.25, 1, 1.25}, {1.5, 2, 0.75}, {2, 2, 1},
+        {2.5, 3, 2.5 / 3}, {0.5, 1, 0.5},   {0, 1, 1},      {std::nan(""), 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Factor);
+        const TScaleSplit split = SplitScaleFactor(c.Factor);
+        EXPECT_EQ(split.Qt, c.Qt);
+        EXPECT_DOUBLE_EQ(split.Form, c.Form);
+    }
+
+    const QImage& picture = KeypadImage();
+    ASSERT_EQ(picture.size(), QSize(250, 342));
+    const struct {
+        QSize Logical;
+        qreal Ratio;
+        QSize Device;
+    } pixmaps[] = {
+        {{250, 342}, 1, {250, 342}},
+        {{200, 274}, 2, {400, 548}},
+        {{156, 214}, 2, {312, 428}},
+    };
+    for (const auto& p : pixmaps) {
+        SCOPED_TRACE(p.Device.width());
+        const QPixmap pixmap = KeypadPixmap(p.Logical, p.Ratio);
+        EXPECT_EQ(pixmap.size(), p.Device);
+        EXPECT_EQ(pixmap.devicePixelRatio(), p.Ratio);
+        const QImage once =
+            p.Device == picture.size()
+                ? picture
+                : picture.scaled(p.Device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_RGB32),
+                  once.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST(TFormTest, HelpTextAndLongResultsShowAScrollBar) {
