@@ -35,7 +35,7 @@ if(WENDRAKE_GUI)
 endif()
 
 # Set only in the package's install: see the install(CODE) below, which also takes out of the
-# stripped programs the compiler's notes that Debian's own strip removes.
+# stripped programs and modules the compiler's notes that Debian's own strip removes.
 set(CPACK_CUSTOM_INSTALL_VARIABLES "WENDRAKE_DEBIAN_PACKAGE=ON")
 find_program(WENDRAKE_OBJCOPY NAMES objcopy)
 install(CODE "set(WENDRAKE_OBJCOPY \"${WENDRAKE_OBJCOPY}\")")
@@ -43,6 +43,8 @@ install(CODE [[
   if(WENDRAKE_DEBIAN_PACKAGE)
     set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
     file(GLOB programs "${root}/bin/*")
+    file(GLOB_RECURSE modules "${root}/lib/*.so")
+    list(APPEND programs ${modules})
     foreach(program IN LISTS programs)
       if(WENDRAKE_OBJCOPY)
         execute_process(COMMAND "${WENDRAKE_OBJCOPY}" --remove-section=.comment "${program}"

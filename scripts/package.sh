@@ -8,12 +8,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-package}
 "$root/scripts/install-deps.sh" package
 
-# The hardening and optimisation flags a Debian package is built with.
+# The hardening and optimisation flags a Debian package is built with, given on the command line:
+# CMake reads CXXFLAGS and LDFLAGS only into a new build folder, and CPPFLAGS never.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-export CXXFLAGS="$CPPFLAGS $CXXFLAGS" # CMake reads no CPPFLAGS
+flags=(-DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS")
+for kind in EXE SHARED MODULE; do flags+=(-DCMAKE_${kind}_LINKER_FLAGS="$LDFLAGS"); done
 # Build type None: the flags are dpkg-buildflags' alone, as Debian builds CMake projects.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF -DWENDRAKE_WERROR=OFF \
-    >/dev/null
+# The prefix is the package's, so that the library folder is Debian's multiarch one and the
+# manual pages name the installed dictionary where the package puts it.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+    -DBUILD_TESTING=OFF -DWENDRAKE_WERROR=OFF "${flags[@]}" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 rm -f "$build"/wendrake_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
