@@ -322,6 +322,13 @@ TEST_F(TMainWindowTest, SelectAllAndCopyGiveTheCommandLinesLines) {
         QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QGuiApplication::clipboard()->text() + "\n", printed);
+
+        // Tab reaches the page that shows the lines, and leaves it for the list.
+        Form->WordEdt->setFocus();
+        QTest::keyClick(Form->WordEdt, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), memo);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Form->ListBox1);
     }
 }
 
