@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <tuple>
@@ -53,7 +55,7 @@ bool HeadIsFull(std::uint64_t head) {
 }
 
 // The order of word's key against key: below 0, 0 or above 0. REQUIRES: word holds only a to z.
-int CompareKey(std::string_view word, std::string_view key) {
+int CompareWordKey(std::string_view word, std::string_view key) {
     const std::size_t shorter = std::min(word.size(), key.size());
     for (std::size_t i = 0; i < shorter; ++i) {
         const int difference = CodeOfLetter(word[i]) - CodeOfDigit(key[i]);
@@ -64,9 +66,20 @@ int CompareKey(std::string_view word, std::string_view key) {
     return word.size() < key.size() ? -1 : word.size() > key.size() ? 1 : 0;
 }
 
+// A byte drawn from a whole key, codes given by codeOf, so that a search for one key passes over
+// nearly every other key without decoding its word.
+template <typename TCodeOf> std::uint8_t KeyTag(std::string_view text, TCodeOf codeOf) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (char c : text) {
+        hash = (hash ^ codeOf(c)) * 0x100000001b3ULL;
+    }
+    return static_cast<std::uint8_t>(hash >> 56);
+}
+
 struct TRecord {
     std::uint64_t Head;
     std::uint32_t Position;
+    std::uint8_t Tag;
 };
 
 // Sorts records by head, keeping the order of records with equal heads: sixteen bits a pass,
@@ -144,7 +157,8 @@ void TDigitIndex::Build(const TDic& dictionary) {
             !std::all_of(word.begin(), word.end(), [](char c) { return CodeOfLetter(c) != 0; })) {
             continue;
         }
-        records.push_back({KeyHead(word, CodeOfLetter), static_cast<std::uint32_t>(position)});
+        records.push_back({KeyHead(word, CodeOfLetter), static_cast<std::uint32_t>(position),
+                           KeyTag(word, CodeOfLetter)});
     }
     if (!ascending) {
         OwnRestartStarts.push_back(static_cast<std::uint32_t>(OwnRestartWords.size()));
@@ -157,6 +171,8 @@ void TDigitIndex::Build(const TDic& dictionary) {
     // where the list's order is not the words' order, they are ordered by key and word, and a
     // repeated word keeps its first entry only.
     std::vector<std::uint32_t> positions;
+    std::vector<std::uint8_t> tags;
+    tags.reserve(records.size());
     std::vector<std::uint64_t> sampleHeads;
     positions.reserve(records.size());
     sampleHeads.reserve(records.size() / SampleStep + 1);
@@ -165,11 +181,13 @@ void TDigitIndex::Build(const TDic& dictionary) {
             sampleHeads.push_back(record.Head);
         }
         positions.push_back(record.Position);
+        tags.push_back(record.Tag);
     };
     struct TTied {
         std::string Key;
         std::string Word;
         std::uint32_t Position;
+        std::uint8_t Tag;
     };
     std::vector<TTied> tied;
     unsigned char header = 0;
@@ -191,22 +209,35 @@ void TDigitIndex::Build(const TDic& dictionary) {
                 std::transform(entry.Word.begin(), entry.Word.end(), entry.Key.begin(),
                                [](char c) { return static_cast<char>('1' + CodeOfLetter(c)); });
                 entry.Position = records[i].Position;
+                entry.Tag = records[i].Tag;
             }
             std::sort(tied.begin(), tied.end(), [](const TTied& a, const TTied& b) {
                 return std::tie(a.Key, a.Word, a.Position) < std::tie(b.Key, b.Word, b.Position);
             });
             for (std::size_t i = 0; i < tied.size(); ++i) {
                 if (i == 0 || tied[i].Word != tied[i - 1].Word) {
-                    keep({records[first].Head, tied[i].Position});
+                    keep({records[first].Head, tied[i].Position, tied[i].Tag});
                 }
             }
         }
         first = last;
     }
-    positions.shrink_to_fit();
     sampleHeads.shrink_to_fit();
-    Positions.swap(positions);
     SampleHeads.swap(sampleHeads);
+    Tags.swap(tags);
+    // Each position takes as many bits as the largest needs.
+    PositionBits = static_cast<unsigned>(std::max<int>(std::bit_width(count), 1));
+    std::vector<std::uint64_t> packed((positions.size() * PositionBits + 63) / 64 + 1);
+    for (std::size_t rank = 0; rank < positions.size(); ++rank) {
+        const std::size_t bit = rank * PositionBits;
+        const unsigned offset = static_cast<unsigned>(bit % 64);
+        packed[bit / 64] |= static_cast<std::uint64_t>(positions[rank]) << offset;
+        if (offset + PositionBits > 64) {
+            packed[bit / 64 + 1] |= static_cast<std::uint64_t>(positions[rank]) >> (64 - offset);
+        }
+    }
+    PackedPositions.swap(packed);
+    RankCount = positions.size();
 }
 
 bool TDigitIndex::IsKey(std::string_view key) {
@@ -214,32 +245,42 @@ bool TDigitIndex::IsKey(std::string_view key) {
            std::all_of(key.begin(), key.end(), [](char c) { return c >= '2' && c <= '9'; });
 }
 
-bool TDigitIndex::KeyEquals(std::string_view word, std::string_view key) {
-    return CompareKey(word, key) == 0;
+int TDigitIndex::CompareKey(std::string_view word, std::string_view key) {
+    return CompareWordKey(word, key);
 }
 
-std::size_t TDigitIndex::LowerBound(std::string_view key, std::string& word) const {
+void TDigitIndex::Window(std::string_view key, std::size_t& low, std::size_t& high) const {
     const std::uint64_t head = KeyHead(key, CodeOfDigit);
     // Every rank before the last sample whose head is below key's lies below key; every rank
     // from the first sample whose head is above key's lies above it.
     const auto firstNotBelow = std::lower_bound(SampleHeads.begin(), SampleHeads.end(), head);
     const auto firstAbove = std::upper_bound(firstNotBelow, SampleHeads.end(), head);
-    std::size_t low =
-        firstNotBelow == SampleHeads.begin()
-            ? 0
-            : static_cast<std::size_t>(firstNotBelow - SampleHeads.begin() - 1) * SampleStep;
-    std::size_t high =
-        firstAbove == SampleHeads.end()
-            ? Count()
-            : static_cast<std::size_t>(firstAbove - SampleHeads.begin()) * SampleStep;
-    unsigned char header = 0;
+    low = firstNotBelow == SampleHeads.begin()
+              ? 0
+              : static_cast<std::size_t>(firstNotBelow - SampleHeads.begin() - 1) * SampleStep;
+    high = firstAbove == SampleHeads.end()
+               ? Count()
+               : static_cast<std::size_t>(firstAbove - SampleHeads.begin()) * SampleStep;
+}
+
+std::uint8_t TDigitIndex::TagOf(std::string_view key) {
+    return KeyTag(key, CodeOfDigit);
+}
+
+std::size_t TDigitIndex::LowerBound(std::string_view key, std::string& word, unsigned char& header,
+                                    bool& decoded) const {
+    std::size_t low = 0, high = 0;
+    Window(key, low, high);
+    decoded = false;
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         DecodeRank(middle, word, header);
-        if (CompareKey(word, key) < 0) {
+        if (CompareWordKey(word, key) < 0) {
             low = middle + 1;
+            decoded = false;
         } else {
             high = middle;
+            decoded = true;
         }
     }
     return low;
@@ -253,42 +294,67 @@ bool TDigitIndex::HasKeyWithPrefix(std::string_view keyPrefix) const {
         return false;
     }
     std::string word;
-    const std::size_t rank = LowerBound(keyPrefix, word);
+    unsigned char header = 0;
+    bool decoded = false;
+    const std::size_t rank = LowerBound(keyPrefix, word, header, decoded);
     if (rank == Count()) {
         return false;
     }
-    unsigned char header = 0;
-    DecodeRank(rank, word, header);
+    if (!decoded) {
+        DecodeRank(rank, word, header);
+    }
     return word.size() >= keyPrefix.size() &&
-           CompareKey(std::string_view(word).substr(0, keyPrefix.size()), keyPrefix) == 0;
+           CompareWordKey(std::string_view(word).substr(0, keyPrefix.size()), keyPrefix) == 0;
 }
 
 void TDigitIndex::DecodeRank(std::size_t rank, std::string& word, unsigned char& header) const {
-    DecodePosition(Positions[rank], word, header);
+    DecodePosition(PositionAt(rank), word, header);
+}
+
+std::uint32_t TDigitIndex::PositionAt(std::size_t rank) const {
+    // Two neighbouring words hold any value, and a word of padding follows the last.
+    const std::size_t bit = rank * PositionBits;
+    const std::size_t at = bit / 64;
+    const unsigned offset = static_cast<unsigned>(bit % 64);
+    std::uint64_t value = PackedPositions[at] >> offset;
+    if (offset + PositionBits > 64) {
+        value |= PackedPositions[at + 1] << (64 - offset);
+    }
+    return static_cast<std::uint32_t>(value & ((std::uint64_t{1} << PositionBits) - 1));
 }
 
 void TDigitIndex::DecodePosition(std::uint32_t position, std::string& word,
                                  unsigned char& header) const {
     const std::uint32_t group = position / TStringList::GroupSize;
-    word.assign(RestartBytes + RestartStarts[group],
-                RestartStarts[group + 1] - RestartStarts[group]);
+    std::size_t length = RestartStarts[group + 1] - RestartStarts[group];
+    if (word.size() < length + 64) {
+        word.resize(2 * length + 64);
+    }
+    char* bytes = word.data();
+    std::memcpy(bytes, RestartBytes + RestartStarts[group], length);
     std::size_t cursor = List->StartOf(static_cast<int>(group * TStringList::GroupSize));
     std::string_view entry = List->Next(cursor);
     for (std::uint32_t step = position % TStringList::GroupSize; step > 0; --step) {
         entry = List->Next(cursor);
         if (entry.empty()) {
-            word.clear();
+            length = 0;
             continue;
         }
-        const std::size_t prefixCount = static_cast<unsigned char>(entry[0]) & EntryPrefixMask;
-        word.resize(std::min(prefixCount, word.size()));
-        word.append(entry.substr(1));
+        const std::size_t kept =
+            std::min<std::size_t>(static_cast<unsigned char>(entry[0]) & EntryPrefixMask, length);
+        length = kept + entry.size() - 1;
+        if (word.size() < length) {
+            word.resize(2 * length + 64);
+            bytes = word.data();
+        }
+        std::memcpy(bytes + kept, entry.data() + 1, entry.size() - 1);
     }
+    word.resize(length);
     header = entry.empty() ? 0 : static_cast<unsigned char>(entry[0]);
 }
 
 std::size_t TDigitIndex::MemoryUsed() const {
     return OwnRestartWords.capacity() + OwnRestartStarts.capacity() * sizeof(std::uint32_t) +
-           Positions.capacity() * sizeof(std::uint32_t) +
+           PackedPositions.capacity() * sizeof(std::uint64_t) + Tags.capacity() +
            SampleHeads.capacity() * sizeof(std::uint64_t);
 }

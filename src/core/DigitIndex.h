@@ -38,31 +38,49 @@ public:
         if (!IsKey(key)) {
             return;
         }
+        // The words of key lie in the window, in a row, and carry key's tag: only those of the
+        // tag are decoded, and the first word above key ends the search.
+        std::size_t low = 0, high = 0;
+        Window(key, low, high);
+        const std::uint8_t tag = TagOf(key);
         std::string word;
         unsigned char header = 0;
-        for (std::size_t rank = LowerBound(key, word); rank < Count(); ++rank) {
+        for (std::size_t rank = low; rank < high; ++rank) {
+            if (Tags[rank] != tag) {
+                continue;
+            }
             DecodeRank(rank, word, header);
-            if (!KeyEquals(word, key)) {
+            const int order = CompareKey(word, key);
+            if (order > 0) {
                 return;
             }
-            visit(std::string_view(word), header);
+            if (order == 0) {
+                visit(std::string_view(word), header);
+            }
         }
     }
     // True when some indexed word's key begins with keyPrefix (lets a caller stop extending).
     bool HasKeyWithPrefix(std::string_view keyPrefix) const;
     std::size_t MemoryUsed() const; // heap bytes held
     // The number of distinct words indexed.
-    std::size_t Count() const { return Positions.size(); }
+    std::size_t Count() const { return RankCount; }
 
 private:
     // True for a string of the digits 2 to 9 only, and not empty.
     static bool IsKey(std::string_view key);
-    // True when word's key is key. REQUIRES: key holds only digits 2 to 9.
-    static bool KeyEquals(std::string_view word, std::string_view key);
-    // The rank of the first word whose key is not below key; word is scratch space.
-    std::size_t LowerBound(std::string_view key, std::string& word) const;
+    // The order of word's key against key: below 0, 0 or above 0. REQUIRES: word holds only
+    // the letters a to z, key only the digits 2 to 9.
+    static int CompareKey(std::string_view word, std::string_view key);
+    static std::uint8_t TagOf(std::string_view key);
+    // The ranks low to high - 1 hold every word of key.
+    void Window(std::string_view key, std::size_t& low, std::size_t& high) const;
+    // The rank of the first word whose key is not below key. decoded tells whether word and
+    // header hold that rank's word and header.
+    std::size_t LowerBound(std::string_view key, std::string& word, unsigned char& header,
+                           bool& decoded) const;
     // The word at rank (0 to Count() - 1) and the header of its entry.
     void DecodeRank(std::size_t rank, std::string& word, unsigned char& header) const;
+    std::uint32_t PositionAt(std::size_t rank) const;
     // The word of the list's entry at position and that entry's header (0 for an empty entry).
     void DecodePosition(std::uint32_t position, std::string& word, unsigned char& header) const;
 
@@ -73,8 +91,13 @@ private:
     const std::uint32_t* RestartStarts = nullptr;
     std::string OwnRestartWords;
     std::vector<std::uint32_t> OwnRestartStarts;
-    // The list position of every indexed word, ordered by key, then word.
-    std::vector<std::uint32_t> Positions;
+    // The list position of every indexed word, ordered by key, then word, each in PositionBits
+    // bits, packed.
+    std::vector<std::uint64_t> PackedPositions;
+    unsigned PositionBits = 1;
+    std::size_t RankCount = 0;
+    // The tag of each rank's key.
+    std::vector<std::uint8_t> Tags;
     // The leading key digits of every SampleStep-th rank, packed by KeyHead, so that a search
     // decodes words only within one stretch between samples.
     std::vector<std::uint64_t> SampleHeads;
