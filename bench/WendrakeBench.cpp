@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DigitIndex.h"
 #include "FileSystem.h"
 #include "UDict.h"
 #include "WordFinder.h"
@@ -156,14 +157,21 @@ public:
     void Append(std::string_view) override { ++Lines; }
 };
 
-void Requests(benchmark::State& state, bool restartIndex, bool testNumbers) {
+// How a request finds its words: from the digit-key index, or spelt out by the scan from the
+// restart points or from the letter's start.
+enum class TRequestPath { DigitIndex, RestartScan, PlainScan };
+
+void Requests(benchmark::State& state, TRequestPath path, bool testNumbers) {
     TFixture& f = Fixture();
-    f.Dictionary.UseRestartIndex = restartIndex;
+    f.Dictionary.UseDigitIndex = path == TRequestPath::DigitIndex;
+    f.Dictionary.UseRestartIndex = path != TRequestPath::PlainScan;
     static const std::vector<std::string> six = {
         "43556",          "266472885284667",     "226262177548",
         "78624126315859", "6338196816618837329", "46631364"};
     // The plain scan is slow enough that it runs the first thousand of the random requests.
-    const std::size_t count = testNumbers ? six.size() : restartIndex ? 10000 : 1000;
+    const std::size_t count = testNumbers                       ? six.size()
+                              : path != TRequestPath::PlainScan ? 10000
+                                                                : 1000;
     const std::vector<std::string>& requests = testNumbers ? six : f.RandomRequests;
     TCountingSink sink;
     for (auto _ : state) {
@@ -171,10 +179,23 @@ void Requests(benchmark::State& state, bool restartIndex, bool testNumbers) {
             RunRequest(f.Dictionary, requests[i], sink);
         }
     }
+    f.Dictionary.UseDigitIndex = true;
     f.Dictionary.UseRestartIndex = true;
     state.counters["per_request"] = benchmark::Counter(
         static_cast<double>(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The digit-key index: its build, and the heap it holds per word.
+void BuildDigitIndex(benchmark::State& state) {
+    TFixture& f = Fixture();
+    TDigitIndex index;
+    for (auto _ : state) {
+        index.Build(f.Dictionary);
+        benchmark::DoNotOptimize(index.Count());
+    }
+    state.counters["bytes_per_word"] = static_cast<double>(index.MemoryUsed()) /
+                                       static_cast<double>(f.Dictionary.WordList.Count());
 }
 
 void LoadText(benchmark::State& state) {
@@ -185,20 +206,31 @@ void LoadText(benchmark::State& state) {
     }
 }
 
-void LoadCompressed(benchmark::State& state) {
+const std::string& CompressedFile() {
     static const std::string saved = [] {
         std::string file = "/tmp/wendrake-bench-" + std::to_string(::getpid()) + ".Dic";
         Fixture().Dictionary.SaveToFile(file);
         return file;
     }();
+    return saved;
+}
+
+void LoadCompressed(benchmark::State& state) {
     TDic dictionary("/nonexistent/");
     for (auto _ : state) {
-        dictionary.OpenDictionary(saved);
+        dictionary.OpenDictionary(CompressedFile());
         benchmark::DoNotOptimize(dictionary.WordList.Count());
     }
     state.counters["bytes_per_word"] = static_cast<double>(dictionary.MemoryUsed()) /
                                        static_cast<double>(dictionary.WordList.Count());
     state.counters["words"] = dictionary.WordList.Count();
+}
+
+// The baseline of the compressed load: the file's bytes read into memory, nothing else.
+void ReadCompressedFile(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadFileBytes(CompressedFile()).size());
+    }
 }
 
 // The heap that the loaded dictionary holds, per word: the bytes the allocator has handed out
@@ -233,11 +265,21 @@ BENCHMARK(LowerBoundPrefix);
 BENCHMARK_CAPTURE(ContainsWord, restart_index, true);
 BENCHMARK_CAPTURE(ContainsWord, plain_scan, false);
 BENCHMARK(LowerBoundWhole);
-BENCHMARK_CAPTURE(Requests, test_numbers_restart_index, true, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Requests, test_numbers_plain_scan, false, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Requests, random_restart_index, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Requests, random_plain_scan, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Requests, test_numbers_digit_index, TRequestPath::DigitIndex, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Requests, test_numbers_restart_index, TRequestPath::RestartScan, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Requests, test_numbers_plain_scan, TRequestPath::PlainScan, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Requests, random_digit_index, TRequestPath::DigitIndex, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Requests, random_restart_index, TRequestPath::RestartScan, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Requests, random_plain_scan, TRequestPath::PlainScan, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildDigitIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadCompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCompressedFile)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Reproduces every performance figure: builds with benchmarks in build-bench/, installs Debian's
-# wamerican-huge, runs the Google Benchmark binary (queries against std::lower_bound and the plain
-# scan, requests, loads, memory), then times the real programs against their baselines and
-# prints each ratio.
+# wamerican-huge, makes two synthetic lists of 2 and 5 million words with its length and letter
+# distribution (fixed seeds, kept in build-bench/lists/), runs the Google Benchmark binary, then
+# times the real programs against their baselines, each side measured in this run, and prints
+# each ratio beside its goal.
+#   bench/run.sh            everything
+#   QUICK=1 bench/run.sh    fewer repetitions, no Google Benchmark
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test bench
-words=/usr/share/dict/american-english-huge
-if [ ! -f "$words" ]; then
+huge=/usr/share/dict/american-english-huge
+if [ ! -f "$huge" ]; then
   sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get install -y -qq wamerican-huge
 fi
@@ -15,66 +18,159 @@ build=$root/build-bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWENDRAKE_BENCH=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)" >/dev/null 2>&1
 cli=$build/bin/wendrake-cli
+baseline=$build/bench/wendrake-baseline
+minimal=$build/bench/wendrake-minimal
+tool=$build/bench/wendrake-bench-tool
+quick=${QUICK:-}
+reps=${REPS:-$([ -n "$quick" ] && echo 3 || echo 7)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-echo "== Google Benchmark (queries, requests, loads, memory) on $words"
-WENDRAKE_BENCH_WORDS=$words "$build/bench/wendrake-bench" --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^-|Benchmark' |
-  tee "$work/bench.txt"
-# Both loads are timed in milliseconds.
-median_of() { awk -v name="$1_median" '$1 == name { print $2 }' "$work/bench.txt"; }
-echo "in process: compressed load $(median_of LoadCompressed) ms, text load $(median_of LoadText)" \
-  "ms, ratio $(awk -v a="$(median_of LoadCompressed)" -v b="$(median_of LoadText)" \
-    'BEGIN { printf "%.3f", a / b }')"
+lists=$build/lists
+mkdir -p "$lists"
+[ -s "$lists/words-2M.txt" ] || "$tool" words 2 2000000 "$huge" >"$lists/words-2M.txt"
+[ -s "$lists/words-5M.txt" ] || "$tool" words 5 5000000 "$huge" >"$lists/words-5M.txt"
+declare -A list=([huge]=$huge [2M]=$lists/words-2M.txt [5M]=$lists/words-5M.txt)
+sizes=(huge 2M 5M)
 
-# The median wall time in milliseconds of a command, over runs.
+# The median wall time in milliseconds of a command over $reps runs, its standard input from the
+# file IN and its standard output to /dev/null. Usage: median_ms IN COMMAND...
 median_ms() {
-  local runs=$1; shift
-  local times=()
-  for _ in $(seq "$runs"); do
-    local start end
+  local in=$1; shift
+  local times=() start end
+  for _ in $(seq "$reps"); do
     start=$(date +%s%N)
-    "$@" >/dev/null
+    "$@" <"$in" >/dev/null
     end=$(date +%s%N)
     times+=($(( (end - start) / 1000 )))
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { printf "%.2f", a[int((NR + 1) / 2)] / 1000 }'
+  printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { printf "%.1f", a[int((NR + 1) / 2)] / 1000 }'
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+# The same for a shell command line.
+median_sh_ms() { median_ms /dev/null sh -c "$1"; }
+# The peak resident size in kB of a command, its input from IN. Usage: peak_kb IN COMMAND...
+peak_kb() {
+  local in=$1; shift
+  /usr/bin/time -f %M -o "$work/rss" "$@" <"$in" >/dev/null
+  cat "$work/rss"
+}
+calc() { awk "BEGIN { printf \"%.${2:-2}f\", $1 }"; }
+verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "meets" : "MISSES") }'; }
 
-LC_ALL=C tr -cs 'A-Za-z' '\n' <"$words" | LC_ALL=C tr 'A-Z' 'a-z' | grep . >"$work/extracted.txt"
-"$cli" --dictionary "$words" --save "$work/huge.Dic"
+if [ -z "$quick" ]; then
+  echo "== Google Benchmark (queries, requests, loads, memory) on $huge"
+  WENDRAKE_BENCH_WORDS=$huge "$build/bench/wendrake-bench" --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^-|Benchmark' |
+    tee "$work/bench.txt"
+  median_of() { awk -v name="$1_median" '$1 == name { print $2 }' "$work/bench.txt"; }
+  echo "in process: compressed load $(median_of LoadCompressed) ms, bare read() of the file" \
+    "$(median_of ReadCompressedFile) ms: ratio $(calc "$(median_of LoadCompressed) / $(median_of ReadCompressedFile)")" \
+    "(goal 6: at most 2.5, $(verdict "$(calc "$(median_of LoadCompressed) / $(median_of ReadCompressedFile)")" 2.5))"
+  echo
+fi
+
+echo "== Goal 1: 100,000 real-word requests, whole process (median of $reps; bytes checked equal)"
+declare -A word_count per_request
+for size in "${sizes[@]}"; do
+  file=${list[$size]}
+  "$tool" requests 1 100000 "$file" >"$work/requests-$size.txt"
+  head -n 1 "$work/requests-$size.txt" >"$work/one-$size.txt"
+  "$baseline" "$file" <"$work/requests-$size.txt" >"$work/baseline.out"
+  "$cli" --dictionary "$file" <"$work/requests-$size.txt" >"$work/wendrake.out"
+  cmp -s "$work/baseline.out" "$work/wendrake.out" ||
+    { echo "$size: the lines differ from the baseline's" >&2; exit 1; }
+  lines=$(wc -l <"$work/wendrake.out")
+  base_ms=$(median_ms "$work/requests-$size.txt" "$baseline" "$file")
+  ours_ms=$(median_ms "$work/requests-$size.txt" "$cli" --dictionary "$file")
+  one_ms=$(median_ms "$work/one-$size.txt" "$cli" --dictionary "$file")
+  serial_ms=$(median_ms "$work/requests-$size.txt" "$cli" --jobs 1 --dictionary "$file")
+  serial_one_ms=$(median_ms "$work/one-$size.txt" "$cli" --jobs 1 --dictionary "$file")
+  per_request[$size]=$(calc "($serial_ms - $serial_one_ms) * 1000 / 99999" 2)
+  word_count[$size]=$(wc -l <"$file")
+  ratio=$(calc "$ours_ms / $base_ms")
+  echo "$size: baseline $base_ms ms, wendrake-cli $ours_ms ms ($lines lines): ratio $ratio" \
+    "(goal at most 1.5, $(verdict "$ratio" 1.5)); one thread $serial_ms ms, one request" \
+    "$serial_one_ms ms: ${per_request[$size]} us a request"
+done
+flat=$(calc "${per_request[5M]} / ${per_request[huge]}")
+echo "time a request at 5M against huge: $flat (goal at most 1.5, $(verdict "$flat" 1.5))"
 
 echo
-echo "== Loading (process wall time, median of 15)"
-sort_ms=$(median_ms 15 env LC_ALL=C sort -u "$work/extracted.txt" -o "$work/sorted.txt")
-text_ms=$(median_ms 15 "$cli" --dictionary "$words" --count 2)
-compressed_ms=$(median_ms 15 "$cli" --dictionary "$work/huge.Dic" --count 2)
-echo "LC_ALL=C sort -u of the $(wc -l <"$work/extracted.txt") extracted words: $sort_ms ms"
-echo "wendrake-cli, word-list text:   $text_ms ms   ratio to sort -u: $(ratio "$text_ms" "$sort_ms")"
-echo "wendrake-cli, compressed file:  $compressed_ms ms   ratio to the text load: $(ratio "$compressed_ms" "$text_ms")"
-echo "compressed file: $(stat -c %s "$work/huge.Dic") bytes, $(awk -v b="$(stat -c %s "$work/huge.Dic")" -v w="$(wc -l <"$work/huge.Dic")" 'BEGIN { printf "%.2f", b / w }') bytes a word"
+echo "== Goal 2: text load, whole process with no request (median of $reps)"
+declare -A load_ms
+for size in "${sizes[@]}"; do
+  file=${list[$size]}
+  base_ms=$(median_ms /dev/null "$baseline" "$file")
+  load_ms[$size]=$(median_ms /dev/null "$cli" --dictionary "$file")
+  ratio=$(calc "${load_ms[$size]} / $base_ms")
+  echo "$size: baseline load $base_ms ms, wendrake-cli ${load_ms[$size]} ms: ratio $ratio" \
+    "$([ "$size" = huge ] || echo "(goal at most 1.5, $(verdict "$ratio" 1.5))");" \
+    "$(calc "${load_ms[$size]} * 1000000 / ${word_count[$size]}" 0) ns a word"
+done
+per_word=$(calc "(${load_ms[5M]} / ${word_count[5M]}) / (${load_ms[huge]} / ${word_count[huge]})")
+echo "cost a word at 5M against huge: $per_word (goal at most 1.3, $(verdict "$per_word" 1.3))"
 
 echo
-echo "== Requests through the command line, with the text load (median of 7)"
-awk 'BEGIN { srand(3); for (i = 0; i < 2000; ++i) { n = 3 + int(rand() * 10); s = ""; for (j = 0; j < n; ++j) s = s (2 + int(rand() * 8)); print s } }' >"$work/requests.txt"
-one_ms=$(median_ms 7 "$cli" --dictionary "$words" 43556)
-many_ms=$(median_ms 7 sh -c "'$cli' --dictionary '$words' <'$work/requests.txt'")
-echo "one request: $one_ms ms   2,000 random requests: $many_ms ms   ratio: $(ratio "$many_ms" "$one_ms")"
+echo "== Goal 3: memory (peak resident size above a one-word run)"
+printf 'a\n' >"$work/one-word.txt"
+base_kb=$(peak_kb "$work/one-$size.txt" "$cli" --dictionary "$work/one-word.txt")
+echo "one-word run: $base_kb kB"
+for size in "${sizes[@]}"; do
+  file=${list[$size]}
+  dic=$work/$size.Dic
+  "$cli" --dictionary "$file" --save "$dic"
+  bytes=$(stat -c %s "$dic")
+  entries=$(wc -l <"$dic")
+  loaded_kb=$(peak_kb /dev/null "$cli" --dictionary "$dic")
+  asked_kb=$(peak_kb "$work/one-$size.txt" "$cli" --dictionary "$dic")
+  above=$(( (asked_kb - base_kb) * 1024 ))
+  limit=$(( bytes + entries ))
+  index=$(calc "($asked_kb - $loaded_kb) * 1024 / $entries")
+  echo "$size compressed: file $bytes bytes, $entries words; with a request $above bytes above," \
+    "limit $limit: $(calc "$above / $limit") ($(verdict "$above" "$limit")); the digit-key" \
+    "index $index bytes a word (phone goal at most 4, $(verdict "$index" 4))"
+  text_bytes=$(stat -c %s "$file")
+  text_kb=$(peak_kb /dev/null "$cli" --dictionary "$file")
+  ratio=$(calc "($text_kb - $base_kb) * 1024 / $text_bytes")
+  echo "$size text: file $text_bytes bytes, load peaks $(( (text_kb - base_kb) * 1024 )) bytes above:" \
+    "$ratio times the file (goal at most 2, $(verdict "$ratio" 2))"
+done
+head -c 200000000 /dev/zero | tr '\0' 'a' >"$work/enormous.txt"
+enormous_kb=$(peak_kb "$work/one-huge.txt" "$cli" --dictionary "$work/enormous.txt")
+ratio=$(calc "($enormous_kb - $base_kb) * 1024 / 200000000")
+echo "one word of 200,000,000 letters: peaks $(( (enormous_kb - base_kb) * 1024 )) bytes above:" \
+  "$ratio times the file (goal: the file's size again, at most 2, $(verdict "$ratio" 2))"
+rm -f "$work/enormous.txt"
 
 echo
-echo "== Output to a pipe"
+echo "== Goal 4: output to a pipe (median of $reps)"
 big=76737176737176737176737176737
-lines=$("$cli" --dictionary "$work/huge.Dic" --count "$big")
-count_ms=$(median_ms 7 "$cli" --dictionary "$work/huge.Dic" --count "$big")
-print_ms=$(median_ms 7 sh -c "'$cli' --dictionary '$work/huge.Dic' '$big' | cat >/dev/null")
-echo "$lines lines: printed $print_ms ms, counted only $count_ms ms:" \
-  "$(awk -v p="$print_ms" -v c="$count_ms" -v n="$lines" 'BEGIN { printf "%.1f", (p - c) * 1e6 / n }') ns a line"
+"$cli" --dictionary "$work/huge.Dic" "$big" >"$work/big.out"
+count_ms=$(median_ms /dev/null "$cli" --dictionary "$work/huge.Dic" --count "$big")
+print_ms=$(median_sh_ms "'$cli' --dictionary '$work/huge.Dic' '$big' | cat >/dev/null")
+read_ms=$(median_ms /dev/null "$tool" read "$work/big.out")
+blocks_ms=$(median_sh_ms "'$tool' blocks '$work/big.out' | cat >/dev/null")
+ours=$(calc "$print_ms - $count_ms" 1)
+floor=$(calc "$blocks_ms - $read_ms" 1)
+ratio=$(calc "$ours / $floor")
+echo "$(wc -l <"$work/big.out") lines, $(stat -c %s "$work/big.out") bytes: printing costs $ours ms" \
+  "(printed $print_ms less counted $count_ms), writing them in 1 MiB blocks $floor ms" \
+  "(written $blocks_ms less read $read_ms): ratio $ratio (goal at most 1.5, $(verdict "$ratio" 1.5))"
 
 echo
-echo "== The phone-number finder in process (Google Benchmark, median of 3) on $words"
-WENDRAKE_BENCH_WORDS=$words "$build/bench/phone-bench" --benchmark_repetitions=3 \
+echo "== Goal 6: process start (median of $(( reps * 3 )))"
+reps=$(( reps * 3 ))
+start_ms=$(median_ms /dev/null "$cli" --dictionary "$work/one-word.txt" 2)
+minimal_ms=$(median_ms /dev/null "$minimal")
+ratio=$(calc "$start_ms / $minimal_ms")
+echo "one-word run $start_ms ms, minimal C++ program $minimal_ms ms: ratio $ratio" \
+  "(goal at most 1.3, $(verdict "$ratio" 1.3))"
+reps=$(( reps / 3 ))
+
+ratio2() { calc "$1 / $2" 3; }
+echo
+echo "== The phone-number finder in process (Google Benchmark, median of 3) on $huge"
+WENDRAKE_BENCH_WORDS=$huge "$build/bench/phone-bench" --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^-|Benchmark' |
   tee "$work/phone.txt"
 phone_median() { awk -v name="$1_median" '$1 == name { print $2 }' "$work/phone.txt"; }
@@ -84,7 +180,7 @@ phone_counter() {
     "$work/phone.txt"
 }
 echo "top 10 of a random ten-digit number: $(phone_median BM_PhoneTop10) ns, the 55 table lookups:" \
-  "$(phone_median BM_PhoneBaselineLookups) ns, ratio $(ratio "$(phone_median BM_PhoneTop10)" \
+  "$(phone_median BM_PhoneBaselineLookups) ns, ratio $(ratio2 "$(phone_median BM_PhoneTop10)" \
     "$(phone_median BM_PhoneBaselineLookups)") (goal: at most 2)"
 echo "every rendering: $(phone_counter BM_PhoneAllRenderings/0 ns_per_line) ns a line over" \
   "$(phone_counter BM_PhoneAllRenderings/0 lines) lines (goal: at most 50), fixed lines" \
@@ -97,11 +193,11 @@ echo "phone index: $(phone_counter BM_PhoneIndexMemory key_table_bytes_per_word)
   "with the digit-key index"
 
 echo
-RUNS=5 "$root/bench/phone-jobs.sh" "$cli" "$words"
+RUNS=5 "$root/bench/phone-jobs.sh" "$cli" "$huge"
 
 fill=$build/tests/gui/wendrake-memo-fill
 if [ -x "$fill" ]; then
   echo
   echo "== The window's result box with the same request"
-  QT_QPA_PLATFORM=offscreen "$fill" "$words" "$big"
+  QT_QPA_PLATFORM=offscreen "$fill" "$huge" "$big"
 fi

@@ -33,14 +33,16 @@ public:
     void Write(std::string_view text) {
         if (Buffer.size() + text.size() > Capacity) {
             Flush();
+            // A block as large as the buffer goes out as it is.
+            if (text.size() >= Capacity) {
+                WriteOut(text);
+                return;
+            }
         }
         Buffer.append(text);
     }
     void Flush() {
-        if (!Buffer.empty() &&
-            std::fwrite(Buffer.data(), 1, Buffer.size(), stdout) != Buffer.size()) {
-            Failed = true;
-        }
+        WriteOut(Buffer);
         Buffer.clear();
     }
     // Flushes and reports whether every byte reached standard output.
@@ -50,9 +52,25 @@ public:
     }
 
 private:
+    void WriteOut(std::string_view bytes) {
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+            Failed = true;
+        }
+    }
+
     static constexpr std::size_t Capacity = 1 << 16;
     std::string Buffer;
     bool Failed = false;
+};
+
+// A request's text straight into the stream, in the request's blocks.
+class TOutputText : public TTextSink {
+public:
+    explicit TOutputText(TOutput& output) : Output(output) {}
+    void Write(std::string_view bytes) override { Output.Write(bytes); }
+
+private:
+    TOutput& Output;
 };
 
 class TOutputSink : public TLineSink {
@@ -72,12 +90,12 @@ private:
 
 void Answer(TDic& dictionary, const std::string& input, bool count, const std::string& prefix,
             TOutput& output) {
-    TOutputSink sink(output, prefix);
+    TRequest request(dictionary, input);
     if (count) {
-        TRequest request(dictionary, input);
-        sink.Append(request.LineCount());
+        TOutputSink(output, prefix).Append(request.LineCount());
     } else {
-        RunRequest(dictionary, input, sink);
+        TOutputText text(output);
+        request.EmitText(prefix, text);
     }
 }
 

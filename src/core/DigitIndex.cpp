@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -68,10 +71,16 @@ int CompareWordKey(std::string_view word, std::string_view key) {
 
 // A byte drawn from a whole key, codes given by codeOf, so that a search for one key passes over
 // nearly every other key without decoding its word.
+constexpr std::uint64_t TagHashStart = 0xcbf29ce484222325ULL;
+
+std::uint64_t NextTagHash(std::uint64_t hash, std::uint8_t code) {
+    return (hash ^ code) * 0x100000001b3ULL;
+}
+
 template <typename TCodeOf> std::uint8_t KeyTag(std::string_view text, TCodeOf codeOf) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    std::uint64_t hash = TagHashStart;
     for (char c : text) {
-        hash = (hash ^ codeOf(c)) * 0x100000001b3ULL;
+        hash = NextTagHash(hash, codeOf(c));
     }
     return static_cast<std::uint8_t>(hash >> 56);
 }
@@ -84,26 +93,62 @@ struct TRecord {
 
 // Sorts records by head, keeping the order of records with equal heads: sixteen bits a pass,
 // with a pass left out where every record has the same bits.
-void SortByHead(std::vector<TRecord>& records) {
-    std::vector<TRecord> other(records.size());
-    std::vector<std::uint32_t> counts(1 << 16);
-    for (int shift = 0; shift < 64; shift += 16) {
-        std::fill(counts.begin(), counts.end(), 0);
-        for (const TRecord& record : records) {
-            ++counts[(record.Head >> shift) & 0xFFFF];
-        }
-        if (records.empty() || counts[(records.front().Head >> shift) & 0xFFFF] == records.size()) {
-            continue;
-        }
-        std::uint32_t total = 0;
-        for (std::uint32_t& count : counts) {
-            total += std::exchange(count, total);
-        }
-        for (const TRecord& record : records) {
-            other[counts[(record.Head >> shift) & 0xFFFF]++] = record;
-        }
-        records.swap(other);
+// The bucket of a head for the first pass: its first four digits as a number in base 9.
+constexpr int BucketDigits = 4;
+constexpr std::size_t Buckets = 9 * 9 * 9 * 9;
+
+std::size_t BucketOf(std::uint64_t head) {
+    std::size_t bucket = 0;
+    for (int digit = 0; digit < BucketDigits; ++digit) {
+        bucket = bucket * 9 + ((head >> (60 - 4 * digit)) & 0xF);
     }
+    return bucket;
+}
+
+// Sorts records by head, keeping the order of records with equal heads (their positions rise):
+// one counting pass deals them into buckets by their first digits, and each bucket is sorted on
+// its own, on several threads for a large list.
+void SortByHead(std::vector<TRecord>& records) {
+    std::vector<std::uint32_t> starts(Buckets + 1, 0);
+    for (const TRecord& record : records) {
+        ++starts[BucketOf(record.Head) + 1];
+    }
+    for (std::size_t bucket = 0; bucket < Buckets; ++bucket) {
+        starts[bucket + 1] += starts[bucket];
+    }
+    std::vector<TRecord> dealt(records.size());
+    {
+        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        for (const TRecord& record : records) {
+            dealt[next[BucketOf(record.Head)]++] = record;
+        }
+    }
+    std::vector<TRecord>().swap(records);
+    std::atomic<std::size_t> nextBucket{0};
+    auto sortBuckets = [&] {
+        for (std::size_t bucket; (bucket = nextBucket.fetch_add(1)) < Buckets;) {
+            std::sort(dealt.begin() + starts[bucket], dealt.begin() + starts[bucket + 1],
+                      [](const TRecord& a, const TRecord& b) {
+                          return a.Head != b.Head ? a.Head < b.Head : a.Position < b.Position;
+                      });
+        }
+    };
+    std::vector<std::thread> helpers;
+    const unsigned processors = std::thread::hardware_concurrency();
+    if (dealt.size() >= (1 << 18) && processors >= 2) {
+        for (unsigned i = 1; i < std::min(processors, 8U); ++i) {
+            try {
+                helpers.emplace_back(sortBuckets);
+            } catch (const std::system_error&) {
+                break; // the threads started, and this one, share the buckets
+            }
+        }
+    }
+    sortBuckets();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    records.swap(dealt);
 }
 
 } // namespace
@@ -134,17 +179,27 @@ void TDigitIndex::Build(const TDic& dictionary) {
 
     std::vector<TRecord> records;
     records.reserve(count);
-    std::string word, previous;
+    // The key's state after each letter of the current word (its head, its tag's hash, whether
+    // every letter so far is a to z): a word shares the states of the letters it shares with the
+    // word before it, so only its own letters are read.
+    std::vector<std::uint64_t> heads(64, 0);
+    std::vector<std::uint64_t> hashes(64, TagHashStart);
+    std::vector<std::uint8_t> keyed(64, 1);
+    std::string word;
     std::size_t cursor = 0;
     for (std::size_t position = 0; position < count; ++position) {
-        previous.swap(word);
         const std::string_view entry = list.Next(cursor);
+        std::size_t kept = 0;
+        bool repeat = false;
         if (entry.empty()) {
             word.clear();
         } else {
-            const std::size_t prefixCount = static_cast<unsigned char>(entry[0]) & EntryPrefixMask;
-            word.assign(previous, 0, std::min(prefixCount, previous.size()));
-            word.append(entry.substr(1));
+            const std::string_view own = entry.substr(1);
+            kept = std::min<std::size_t>(static_cast<unsigned char>(entry[0]) & EntryPrefixMask,
+                                         word.size());
+            repeat = !word.empty() && own == std::string_view(word).substr(kept);
+            word.resize(kept);
+            word.append(own);
         }
         if (!ascending && position % TStringList::GroupSize == 0) {
             if (OwnRestartWords.size() + word.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -153,12 +208,25 @@ void TDigitIndex::Build(const TDic& dictionary) {
             OwnRestartStarts.push_back(static_cast<std::uint32_t>(OwnRestartWords.size()));
             OwnRestartWords.append(word);
         }
-        if (word.empty() || (ascending && word == previous) ||
-            !std::all_of(word.begin(), word.end(), [](char c) { return CodeOfLetter(c) != 0; })) {
+        const std::size_t length = word.size();
+        if (heads.size() <= length) {
+            heads.resize(2 * length + 1);
+            hashes.resize(2 * length + 1);
+            keyed.resize(2 * length + 1);
+        }
+        for (std::size_t i = kept; i < length; ++i) {
+            const std::uint8_t code = CodeOfLetter(word[i]);
+            heads[i + 1] = i < HeadDigits
+                               ? heads[i] | static_cast<std::uint64_t>(code) << (60 - 4 * i)
+                               : heads[i];
+            hashes[i + 1] = NextTagHash(hashes[i], code);
+            keyed[i + 1] = keyed[i] & static_cast<std::uint8_t>(code != 0);
+        }
+        if (length == 0 || (ascending && repeat) || keyed[length] == 0) {
             continue;
         }
-        records.push_back({KeyHead(word, CodeOfLetter), static_cast<std::uint32_t>(position),
-                           KeyTag(word, CodeOfLetter)});
+        records.push_back({heads[length], static_cast<std::uint32_t>(position),
+                           static_cast<std::uint8_t>(hashes[length] >> 56)});
     }
     if (!ascending) {
         OwnRestartStarts.push_back(static_cast<std::uint32_t>(OwnRestartWords.size()));
@@ -224,6 +292,24 @@ void TDigitIndex::Build(const TDic& dictionary) {
     }
     sampleHeads.shrink_to_fit();
     SampleHeads.swap(sampleHeads);
+    // The table of leading digits has about as many rows as there are samples, up to 9^6.
+    LeadDigits = 0;
+    for (std::size_t rows = 9; LeadDigits < 6 && rows <= SampleHeads.size(); rows *= 9) {
+        ++LeadDigits;
+    }
+    std::uint32_t rows = 1;
+    for (unsigned digit = 0; digit < LeadDigits; ++digit) {
+        rows *= 9;
+    }
+    std::vector<std::uint32_t> leadStarts(rows + 1);
+    std::size_t sample = 0;
+    for (std::uint32_t lead = 0; lead <= rows; ++lead) {
+        while (sample < SampleHeads.size() && LeadOf(SampleHeads[sample]) < lead) {
+            ++sample;
+        }
+        leadStarts[lead] = static_cast<std::uint32_t>(sample);
+    }
+    LeadStarts.swap(leadStarts);
     Tags.swap(tags);
     // Each position takes as many bits as the largest needs.
     PositionBits = static_cast<unsigned>(std::max<int>(std::bit_width(count), 1));
@@ -249,12 +335,24 @@ int TDigitIndex::CompareKey(std::string_view word, std::string_view key) {
     return CompareWordKey(word, key);
 }
 
+std::uint32_t TDigitIndex::LeadOf(std::uint64_t head) const {
+    std::uint32_t lead = 0;
+    for (unsigned digit = 0; digit < LeadDigits; ++digit) {
+        lead = lead * 9 + static_cast<std::uint32_t>((head >> (60 - 4 * digit)) & 0xF);
+    }
+    return lead;
+}
+
 void TDigitIndex::Window(std::string_view key, std::size_t& low, std::size_t& high) const {
     const std::uint64_t head = KeyHead(key, CodeOfDigit);
+    // The samples of key's leading digits, found in the table; only they are searched.
+    const std::uint32_t lead = LeadOf(head);
+    const auto leadFirst = SampleHeads.begin() + LeadStarts[lead];
+    const auto leadEnd = SampleHeads.begin() + LeadStarts[lead + 1];
     // Every rank before the last sample whose head is below key's lies below key; every rank
     // from the first sample whose head is above key's lies above it.
-    const auto firstNotBelow = std::lower_bound(SampleHeads.begin(), SampleHeads.end(), head);
-    const auto firstAbove = std::upper_bound(firstNotBelow, SampleHeads.end(), head);
+    const auto firstNotBelow = std::lower_bound(leadFirst, leadEnd, head);
+    const auto firstAbove = std::upper_bound(firstNotBelow, leadEnd, head);
     low = firstNotBelow == SampleHeads.begin()
               ? 0
               : static_cast<std::size_t>(firstNotBelow - SampleHeads.begin() - 1) * SampleStep;
@@ -356,5 +454,6 @@ void TDigitIndex::DecodePosition(std::uint32_t position, std::string& word,
 std::size_t TDigitIndex::MemoryUsed() const {
     return OwnRestartWords.capacity() + OwnRestartStarts.capacity() * sizeof(std::uint32_t) +
            PackedPositions.capacity() * sizeof(std::uint64_t) + Tags.capacity() +
-           SampleHeads.capacity() * sizeof(std::uint64_t);
+           SampleHeads.capacity() * sizeof(std::uint64_t) +
+           LeadStarts.capacity() * sizeof(std::uint32_t);
 }

@@ -96,6 +96,11 @@ private:
     std::vector<std::uint64_t> PackedPositions;
     unsigned PositionBits = 1;
     std::size_t RankCount = 0;
+    // For each value of the first LeadDigits key digits (codes 0 to 8, read as a number in base
+    // 9), the first sample whose leading digits are not below it; one row more ends the samples.
+    std::vector<std::uint32_t> LeadStarts = {0, 0};
+    unsigned LeadDigits = 0;
+    std::uint32_t LeadOf(std::uint64_t head) const;
     // The tag of each rank's key.
     std::vector<std::uint8_t> Tags;
     // The leading key digits of every SampleStep-th rank, packed by KeyHead, so that a search

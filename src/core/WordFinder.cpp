@@ -154,6 +154,67 @@ void TRequest::EmitPhrases(int depth, std::string& phrase, TLineSink& lines) con
     }
 }
 
+void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
+    std::string block;
+    block.reserve(TextBlockSize + 4096);
+    auto flushIfFull = [&] {
+        if (block.size() >= TextBlockSize) {
+            text.Write(block);
+            block.clear();
+        }
+    };
+    for (const std::string& line : MessageLines) {
+        block.append(prefix).append(line).push_back('\n');
+        flushIfFull();
+    }
+    std::vector<const std::vector<std::string>*> lists;
+    for (const std::vector<std::string>& words : Capitals) {
+        if (!words.empty()) {
+            lists.push_back(&words);
+        }
+    }
+    if (lists.empty()) {
+        block.append(prefix).push_back('\n');
+        text.Write(block);
+        return;
+    }
+    // The last list's words vary fastest: each is kept as " WORD\n" in one string, and every
+    // line is the phrase of the other lists' words followed by one of them.
+    const std::vector<std::string>& lastWords = *lists.back();
+    lists.pop_back();
+    std::string tails;
+    std::vector<std::size_t> tailEnds;
+    for (const std::string& word : lastWords) {
+        tails.append(" ").append(word).push_back('\n');
+        tailEnds.push_back(tails.size());
+    }
+    std::vector<std::size_t> choice(lists.size(), 0);
+    std::string head;
+    for (;;) {
+        head.assign(prefix);
+        for (std::size_t list = 0; list < lists.size(); ++list) {
+            head.append(" ").append((*lists[list])[choice[list]]);
+        }
+        std::size_t tailStart = 0;
+        for (std::size_t tailEnd : tailEnds) {
+            block.append(head).append(tails, tailStart, tailEnd - tailStart);
+            tailStart = tailEnd;
+            flushIfFull();
+        }
+        // The next choice, the last of the other lists first.
+        std::size_t list = lists.size();
+        while (list > 0 && ++choice[list - 1] == lists[list - 1]->size()) {
+            choice[--list] = 0;
+        }
+        if (list == 0) {
+            break;
+        }
+    }
+    if (!block.empty()) {
+        text.Write(block);
+    }
+}
+
 std::string TRequest::LineCount() const {
     std::string count = "1";
     for (const TStringList& list : SegmentCandidates) {

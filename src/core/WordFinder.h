@@ -27,6 +27,13 @@ public:
     virtual void Append(std::string_view line) = 0;
 };
 
+// Where a request's lines go as text, in blocks of many lines: standard output.
+class TTextSink {
+public:
+    virtual ~TTextSink() = default;
+    virtual void Write(std::string_view bytes) = 0;
+};
+
 // One request over one input text: the message lines and the candidate list of each segment.
 class TRequest {
 public:
@@ -43,6 +50,10 @@ public:
     void Emit(TLineSink& lines) const;
     // Appends the lines of every combination of the lists from depth on, each after phrase.
     void EmitPhrases(int depth, std::string& phrase, TLineSink& lines) const;
+    // Writes the text of the lines Emit would append, each after prefix and ended by a line
+    // feed, in blocks of about TextBlockSize bytes.
+    void EmitText(std::string_view prefix, TTextSink& text) const;
+    static constexpr std::size_t TextBlockSize = 1 << 18;
     // The number of lines Emit would append, as a decimal number, without generating them.
     std::string LineCount() const;
 

@@ -2,6 +2,7 @@
 // line count that --count prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,52 @@ TEST(WordFinderTest, CountsBeyondEveryIntegerAreExact) {
     EXPECT_EQ(TRequest(dictionary, "x222").LineCount(), "29");
     EXPECT_EQ(KeypadLetters[6], "PRS");
     EXPECT_EQ(KeypadLetters[8], "WXYZ");
+}
+
+class TTextCollector : public TTextSink {
+public:
+    std::string Text;
+    int Blocks = 0;
+    void Write(std::string_view bytes) override {
+        Text.append(bytes);
+        ++Blocks;
+    }
+};
+
+// The text of a request is its lines, each after the prefix and a line feed, however many blocks
+// it takes.
+TEST(WordFinderTest, TextHoldsTheLines) {
+    std::vector<std::string> words = {"act", "bat", "cat", "i"};
+    for (char a : std::string("abc")) {
+        for (char b : std::string("abc")) {
+            for (char c : std::string("abc")) {
+                words.push_back(std::string{a, b, c});
+            }
+        }
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    TDic dictionary("/nonexistent/");
+    FillDictionary(dictionary, words);
+    bool severalBlocks = false;
+    for (const std::string input :
+         {"228", "41228", "999", "", "4x12a28", "1", "2281999141", "222122212221", "11411"}) {
+        SCOPED_TRACE(input);
+        TRequest request(dictionary, input);
+        TVectorSink lines;
+        request.Emit(lines);
+        for (const std::string prefix : {"", "req\t"}) {
+            std::string expected;
+            for (const std::string& line : lines.Lines) {
+                expected += prefix + line + "\n";
+            }
+            TTextCollector text;
+            request.EmitText(prefix, text);
+            EXPECT_EQ(text.Text, expected);
+            severalBlocks = severalBlocks || text.Blocks > 1;
+        }
+    }
+    EXPECT_TRUE(severalBlocks);
 }
 
 } // namespace
