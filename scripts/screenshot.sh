@@ -72,6 +72,7 @@ sleep 2 # the first activation loads the dictionary; let that and the first pain
 
 import -window "$window" "$output"
 xwininfo -id "$window" | awk '/Absolute|Width|Height/'
+xprop -id "$window" WM_CLASS _NET_WM_ICON | awk '/^WM_CLASS/ { print "  " $0 } /^_NET_WM_ICON/ { print "  _NET_WM_ICON: " (NF > 3 ? "set" : "none") }'
 echo "screenshot.sh: saved $output"
 
 if [[ $results == 1 ]] && command -v xdotool >/dev/null; then
