@@ -161,6 +161,8 @@ public:
         return FirstError;
     }
 
+    std::atomic<bool> Marked = false;
+
 private:
     // A chunk's view of the batch: buffers its pieces until it is the chunk to write, then
     // writes straight through.
@@ -169,6 +171,7 @@ private:
         TChunkSink(TBatch& batch, std::size_t number) : Batch(batch), Number(number) {}
         void Out(std::string_view bytes) override { Put(false, bytes); }
         void Err(std::string_view bytes) override { Put(true, bytes); }
+        void Mark() override { Batch.Marked = true; }
 
         // Writes what is left once the chunk's turn comes, or leaves it for the thread whose
         // chunk comes before.
@@ -334,8 +337,11 @@ private:
 
 } // namespace
 
-void RunOrderedBatch(TLineSource& source, const TLineWorkFactory& makeWork, TBatchWriter& writer,
+bool RunOrderedBatch(TLineSource& source, const TLineWorkFactory& makeWork, TBatchWriter& writer,
                      const TBatchSettings& settings) {
+    if (settings.Processes && settings.Jobs > 1) {
+        return RunProcessBatch(source, makeWork, writer, settings);
+    }
     TBatch batch(source, writer, settings);
     std::vector<std::thread> helpers;
     for (int i = 1; i < settings.Jobs; ++i) {
@@ -353,4 +359,5 @@ void RunOrderedBatch(TLineSource& source, const TLineWorkFactory& makeWork, TBat
     if (std::exception_ptr error = batch.Error()) {
         std::rethrow_exception(error);
     }
+    return batch.Marked;
 }

@@ -1,6 +1,5 @@
 #include "PhoneCommands.h"
 
-#include <atomic>
 #include <iostream>
 #include <string_view>
 #include <unistd.h>
@@ -19,9 +18,8 @@ std::string Message(const std::string& text) {
 // One worker's answers: the finder is shared and read-only, the line buffer is its own.
 class TPhoneAnswer {
 public:
-    TPhoneAnswer(const TPhoneWords* finder, const TPhoneRun& run, bool prefixed,
-                 std::atomic<bool>& badInput)
-        : Finder(finder), Run(run), Prefixed(prefixed), BadInput(badInput) {}
+    TPhoneAnswer(const TPhoneWords* finder, const TPhoneRun& run, bool prefixed)
+        : Finder(finder), Run(run), Prefixed(prefixed) {}
 
     void operator()(std::string_view input, TBatchSink& sink) {
         Head.clear();
@@ -40,7 +38,7 @@ private:
         TDigitsText digits = WordsToDigits(input, Run.Settings.Region);
         if (!digits.Ok()) {
             sink.Err(Message(digits.Message));
-            BadInput = true;
+            sink.Mark();
             return;
         }
         WriteLine(digits.Line(), sink);
@@ -50,7 +48,7 @@ private:
         TPhoneNumber number = ParsePhoneNumber(input, Run.Settings.Region);
         if (!number.Ok()) {
             sink.Err(Message(number.Message));
-            BadInput = true;
+            sink.Mark();
             return;
         }
         if (!number.Valid) {
@@ -85,7 +83,6 @@ private:
     const TPhoneWords* Finder;
     const TPhoneRun& Run;
     bool Prefixed;
-    std::atomic<bool>& BadInput;
     std::string Head; // the input and a tab, when lines are prefixed
     std::string Line;
 };
@@ -93,7 +90,6 @@ private:
 } // namespace
 
 TPhoneOutcome RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run) {
-    std::atomic<bool> badInput = false;
     const bool prefixed = run.Inputs.size() != 1;
     TVectorSource arguments(run.Inputs);
     TStreamSource standardInput(std::cin);
@@ -101,11 +97,14 @@ TPhoneOutcome RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run) 
                                              : static_cast<TLineSource&>(arguments);
     // An interactive user sees each answer as soon as it is ready; a pipe gets full buffers.
     TStdWriter writer(::isatty(STDOUT_FILENO) != 0);
-    RunOrderedBatch(source,
-                    [&] { return TLineWork(TPhoneAnswer(finder, run, prefixed, badInput)); },
-                    writer, {run.Jobs > 0 ? run.Jobs : 1});
+    TBatchSettings settings;
+    settings.Jobs = run.Jobs > 0 ? run.Jobs : 1;
+    // libphonenumber matches every number under one lock of its own, which threads would
+    // wait on; processes each have their own.
+    settings.Processes = true;
     TPhoneOutcome outcome;
-    outcome.BadInput = badInput;
+    outcome.BadInput = RunOrderedBatch(
+        source, [&] { return TLineWork(TPhoneAnswer(finder, run, prefixed)); }, writer, settings);
     outcome.OutputFailed = !writer.Finish();
     return outcome;
 }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,9 +22,11 @@ public:
     void Out(std::string_view bytes) override { Put('O', bytes); }
     void Err(std::string_view bytes) override { Put('E', bytes); }
     void ChunkDone() override { ++Chunks; }
+    void Mark() override { Marked = true; }
 
     std::vector<std::string> Pieces;
     std::size_t Chunks = 0;
+    bool Marked = false;
     std::atomic<std::size_t> Bytes = 0;
     std::atomic<std::size_t> Answers = 0; // the bytes '!', which end an answer where counted
 
@@ -47,6 +50,7 @@ void Answer(std::string_view line, TBatchSink& sink) {
     const int n = std::stoi(std::string(line));
     if (n % 7 == 3) {
         sink.Err("bad " + std::string(line) + "\n");
+        sink.Mark();
         return;
     }
     if (n % 11 == 5) {
@@ -165,7 +169,8 @@ TEST(OrderedBatchTest, ReadingAheadAndBufferingStayBounded) {
 
 TEST(OrderedBatchTest, AFailingLineStopsTheBatchWithItsError) {
     const std::vector<std::string> lines = Numbers(5000);
-    for (int jobs : {1, 4, 8}) {
+    for (const auto& [jobs, processes] :
+         std::vector<std::pair<int, bool>>{{1, false}, {4, false}, {8, false}, {4, true}}) {
         TRecorder written;
         TVectorSource source(lines);
         auto work = [](std::string_view line, TBatchSink& sink) {
@@ -175,19 +180,59 @@ TEST(OrderedBatchTest, AFailingLineStopsTheBatchWithItsError) {
             Answer(line, sink);
         };
         try {
-            RunOrderedBatch(source, [&] { return TLineWork(work); }, written, {jobs, 16, 0, 64});
+            RunOrderedBatch(source, [&] { return TLineWork(work); }, written,
+                            {jobs, 16, 0, 64, processes});
             ADD_FAILURE() << "no error with " << jobs << " jobs";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), "line 1999 failed");
         }
     }
-    // A failing factory is reported the same way.
+    // A failing factory is reported the same way: as itself from a thread, with its message from
+    // a process.
+    for (bool processes : {false, true}) {
+        TRecorder written;
+        TVectorSource source(lines);
+        try {
+            RunOrderedBatch(source, []() -> TLineWork { throw std::invalid_argument("no worker"); },
+                            written, {4, 16, 0, 64, processes});
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& error) {
+            EXPECT_STREQ(error.what(), "no worker");
+        }
+    }
+}
+
+TEST(OrderedBatchTest, AWorkerProcessThatDiesStopsTheBatch) {
+    const std::vector<std::string> lines = Numbers(5000);
     TRecorder written;
     TVectorSource source(lines);
-    EXPECT_THROW(RunOrderedBatch(source,
-                                 []() -> TLineWork { throw std::invalid_argument("no worker"); },
-                                 written, {4, 16, 0, 64}),
-                 std::invalid_argument);
+    auto work = [](std::string_view line, TBatchSink& sink) {
+        if (line == "1999") {
+            ::_exit(3);
+        }
+        Answer(line, sink);
+    };
+    EXPECT_THROW(
+        {
+            try {
+                RunOrderedBatch(source, [&] { return TLineWork(work); }, written,
+                                {4, 16, 0, 64, true});
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "a worker process ended before its work was done");
+                throw;
+            }
+        },
+        std::runtime_error);
+    // What was written before is a prefix of the whole.
+    TRecorder expected;
+    for (const std::string& line : lines) {
+        Answer(line, expected);
+    }
+    ASSERT_FALSE(written.Pieces.empty());
+    ASSERT_LE(written.Pieces.size(), expected.Pieces.size());
+    for (std::size_t i = 0; i + 1 < written.Pieces.size(); ++i) {
+        EXPECT_EQ(written.Pieces[i], expected.Pieces[i]);
+    }
 }
 
 } // namespace
