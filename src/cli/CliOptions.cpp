@@ -59,8 +59,9 @@ constexpr TOptionSpec Options[] = {
      "read numbers written without + as numbers of the country CC\n"
      "(default: the locale's country, else US)"},
     {'j', "jobs", "N",
-     "answer the requests of a batch on N threads; the output is the\n"
-     "same with any N (default: the processors available)"},
+     "answer the requests of a batch on N threads (worker processes\n"
+     "for --phone and --to-digits); the output is the same with any N\n"
+     "(default: the processors available)"},
     {'h', "help", nullptr, "print this text and exit"},
     {'V', "version", nullptr, "print the version and exit"},
 };
