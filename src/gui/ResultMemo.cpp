@@ -1,7 +1,10 @@
 #include "ResultMemo.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -43,7 +46,7 @@ std::string_view BytesBetween(const TLineStore& lines, TTextPosition from, TText
     return span.substr(start, stop - start);
 }
 
-QString TextBetween(const TLineStore& lines, TTextPosition from, TTextPosition to) {
+QString JoinedText(const TLineStore& lines, TTextPosition from, TTextPosition to) {
     return FromLocal(BytesBetween(lines, from, to));
 }
 
@@ -69,7 +72,7 @@ protected:
             const std::string_view bytes = BytesBetween(*Lines, From, To);
             return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
         }
-        return TextBetween(*Lines, From, To);
+        return JoinedText(*Lines, From, To);
     }
 
 private:
@@ -77,6 +80,173 @@ private:
     TTextPosition From;
     TTextPosition To;
 };
+
+int ClampedOffset(qint64 offset) {
+    return static_cast<int>(std::clamp<qint64>(offset, -1, INT_MAX));
+}
+
+bool IsWordCharacter(QChar c) {
+    return c.isLetterOrNumber();
+}
+
+// The view as a screen reader sees it: a read-only, multi-line text with a selection.
+class TLinesViewAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TLinesViewAccessible(TLinesView* view)
+        : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && View().HasSelection()) {
+            const auto [anchor, cursor] = View().Selection();
+            const auto [start, end] = std::minmax(anchor, cursor);
+            *startOffset = Offset(start);
+            *endOffset = Offset(end);
+        }
+    }
+    int selectionCount() const override { return View().HasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex == 0) {
+            const TTextPosition cursor = View().Selection().second;
+            View().Select(cursor, cursor);
+        }
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex == 0) {
+            View().Select(View().PositionOf(startOffset), View().PositionOf(endOffset));
+        }
+    }
+    int cursorPosition() const override { return Offset(View().Selection().second); }
+    void setCursorPosition(int position) override {
+        const TTextPosition at = View().PositionOf(position);
+        View().Select(at, at);
+        View().ShowLine(at.Line);
+    }
+    QString text(int startOffset, int endOffset) const override {
+        if (endOffset <= startOffset) {
+            return {};
+        }
+        return View().TextBetween(View().PositionOf(startOffset), View().PositionOf(endOffset));
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override {
+        const qint64 count = View().CharacterCount();
+        *startOffset = *endOffset = -1;
+        if (offset < 0 || offset > count ||
+            (offset == count && count > 0 && boundaryType == QAccessible::CharBoundary)) {
+            return {};
+        }
+        const TTextPosition at = View().PositionOf(offset);
+        const qint64 lineStart = View().OffsetOf({at.Line, 0});
+        const QString line = count == 0 ? QString() : View().Lines().LineText(at.Line);
+        qint64 start = offset;
+        qint64 end = offset + 1;
+        switch (boundaryType) {
+        case QAccessible::CharBoundary:
+            break;
+        case QAccessible::WordBoundary: {
+            int from = at.Column;
+            int to = at.Column;
+            while (from > 0 && IsWordCharacter(line[from - 1])) {
+                --from;
+            }
+            while (to < line.size() && IsWordCharacter(line[to])) {
+                ++to;
+            }
+            if (from < to) {
+                start = lineStart + from;
+                end = lineStart + to;
+            }
+            break;
+        }
+        case QAccessible::NoBoundary:
+            start = 0;
+            end = count;
+            break;
+        default: // a sentence, a paragraph and a line are all a line here, with its line break
+            start = lineStart;
+            end = std::min(count, lineStart + line.size() + 1);
+            break;
+        }
+        end = std::min(end, count);
+        *startOffset = ClampedOffset(start);
+        *endOffset = ClampedOffset(end);
+        return text(*startOffset, *endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override {
+        int start = -1;
+        int end = -1;
+        textAtOffset(offset, boundaryType, &start, &end);
+        if (start <= 0) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        return textAtOffset(start - 1, boundaryType, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override {
+        int start = -1;
+        int end = -1;
+        textAtOffset(offset, boundaryType, &start, &end);
+        if (end < 0 || end >= characterCount()) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        return textAtOffset(end, boundaryType, startOffset, endOffset);
+    }
+    int characterCount() const override { return ClampedOffset(View().CharacterCount()); }
+    QRect characterRect(int offset) const override {
+        const QRect rect = View().CharacterRect(View().PositionOf(offset));
+        if (rect.isEmpty()) {
+            return {};
+        }
+        return QRect(View().viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = View().viewport()->mapFromGlobal(point);
+        if (!View().viewport()->rect().contains(local)) {
+            return -1;
+        }
+        return Offset(View().PositionAt(local));
+    }
+    void scrollToSubstring(int startIndex, int) override {
+        View().ShowLine(View().PositionOf(startIndex).Line);
+    }
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0; // one run of plain text
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    TLinesView& View() const { return *static_cast<TLinesView*>(widget()); }
+    int Offset(TTextPosition position) const { return ClampedOffset(View().OffsetOf(position)); }
+};
+
+QAccessibleInterface* LinesViewAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TLinesView") && object && object->isWidgetType()) {
+        return new TLinesViewAccessible(static_cast<TLinesView*>(object));
+    }
+    return nullptr;
+}
 
 const std::shared_ptr<const TLineStore>& NoLines() {
     static const std::shared_ptr<const TLineStore> none = std::make_shared<const TLineStore>();
@@ -119,6 +289,11 @@ TLinesView::TLinesView(QWidget* parent) : QAbstractScrollArea(parent), Store(NoL
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(LinesViewAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
 }
 
 TLinesView::~TLinesView() = default;
@@ -128,10 +303,103 @@ void TLinesView::SetLines(std::shared_ptr<const TLineStore> lines) {
     Anchor = Cursor = TTextPosition{};
     Dragging = false;
     DragScrollTimer.stop();
+    LineOffsets.clear();
     ForgetLayouts();
     UpdateScrollRange();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+}
+
+qint64 TLinesView::CharacterCount() const {
+    const std::size_t count = Store->Count();
+    if (count == 0) {
+        return 0;
+    }
+    if (LineOffsets.empty()) {
+        LineOffsets.reserve(count + 1);
+        qint64 at = 0;
+        for (std::size_t line = 0; line < count; ++line) {
+            LineOffsets.push_back(at);
+            const std::string_view bytes = Store->Line(line);
+            const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            });
+            at += (ascii ? qint64(bytes.size()) : Store->LineText(line).size()) + 1;
+        }
+        LineOffsets.push_back(at); // as if a line break followed the last line
+    }
+    return LineOffsets.back() - 1;
+}
+
+qint64 TLinesView::OffsetOf(TTextPosition position) const {
+    if (CharacterCount() == 0) {
+        return 0;
+    }
+    return LineOffsets[std::min(position.Line, Store->Count() - 1)] + position.Column;
+}
+
+TTextPosition TLinesView::PositionOf(qint64 offset) const {
+    const qint64 count = CharacterCount();
+    if (count == 0) {
+        return {};
+    }
+    offset = std::clamp<qint64>(offset, 0, count);
+    const auto next = std::upper_bound(LineOffsets.begin(), LineOffsets.end() - 1, offset);
+    const std::size_t line = static_cast<std::size_t>(next - LineOffsets.begin()) - 1;
+    const qint64 length = LineOffsets[line + 1] - 1 - LineOffsets[line];
+    return {line, static_cast<int>(std::min(offset - LineOffsets[line], length))};
+}
+
+QString TLinesView::TextBetween(TTextPosition from, TTextPosition to) const {
+    if (Store->Count() == 0 || !(from < to)) {
+        return {};
+    }
+    return JoinedText(*Store, from, to);
+}
+
+void TLinesView::Select(TTextPosition anchor, TTextPosition cursor) {
+    Anchor = PositionOf(OffsetOf(anchor));
+    Cursor = PositionOf(OffsetOf(cursor));
+    viewport()->update();
+}
+
+QRect TLinesView::CharacterRect(TTextPosition position) const {
+    const std::size_t count = Store->Count();
+    qreal top = TopLine() == 0 ? Margin : 0;
+    for (std::size_t line = TopLine(); line < count && top < viewport()->height(); ++line) {
+        const QTextLayout& layout = Layout(line);
+        if (line == position.Line) {
+            const QTextLine textLine = layout.lineForTextPosition(position.Column);
+            if (!textLine.isValid()) {
+                return {};
+            }
+            const qreal x = textLine.cursorToX(position.Column);
+            const qreal next = position.Column < layout.text().size()
+                                   ? textLine.cursorToX(position.Column + 1)
+                                   : x + QFontMetricsF(font()).averageCharWidth();
+            return QRectF(Margin + x, top + textLine.y(), std::max<qreal>(1, next - x),
+                          textLine.height())
+                .toAlignedRect();
+        }
+        top += layout.boundingRect().height();
+    }
+    return {};
+}
+
+void TLinesView::ShowLine(std::size_t line) {
+    const std::size_t top = TopLine();
+    std::size_t shown = 0; // the lines shown whole from the top
+    qreal used = top == 0 ? Margin : 0;
+    while (top + shown < Store->Count()) {
+        used += Layout(top + shown).boundingRect().height();
+        if (used > viewport()->height()) {
+            break;
+        }
+        ++shown;
+    }
+    if (line < top || line >= top + shown) {
+        verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(line, INT_MAX)));
+    }
 }
 
 std::size_t TLinesView::TopLine() const {
@@ -263,7 +531,7 @@ QString TLinesView::SelectedText() const {
         return {};
     }
     const auto [start, end] = std::minmax(Anchor, Cursor);
-    return TextBetween(*Store, start, end);
+    return JoinedText(*Store, start, end);
 }
 
 void TLinesView::SelectAll() {

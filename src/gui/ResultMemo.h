@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "WordFinder.h"
@@ -54,6 +55,7 @@ struct TTextPosition {
 // whole lines from its top line down. The mouse selects (drag, shift-click, double-click for a
 // word), the keyboard selects all and copies, and the context menu offers both. The store is
 // shared with whatever was copied from it, so the clipboard builds its text only when asked.
+// Screen readers read it as a read-only text.
 class TLinesView final : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -74,6 +76,21 @@ public:
     std::size_t TopLine() const;
     // The position under a point of the viewport; past the end of the lines, the end of the last.
     TTextPosition PositionAt(QPoint point) const;
+
+    // The lines as one text for screen readers: offsets count UTF-16 units over the lines joined
+    // by '\n'. The offsets of the lines are found the first time they are asked for.
+    qint64 CharacterCount() const;
+    qint64 OffsetOf(TTextPosition position) const;
+    // The position at an offset, clamped to the text.
+    TTextPosition PositionOf(qint64 offset) const;
+    QString TextBetween(TTextPosition from, TTextPosition to) const;
+    void Select(TTextPosition anchor, TTextPosition cursor);
+    // Where a character lies in the viewport; empty when its line is not on screen.
+    QRect CharacterRect(TTextPosition position) const;
+    // Scrolls so that the line shows.
+    void ShowLine(std::size_t line);
+    // The anchor and the cursor of the selection, in that order.
+    std::pair<TTextPosition, TTextPosition> Selection() const { return {Anchor, Cursor}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -107,6 +124,9 @@ private:
     QPoint LastMousePoint;
     QBasicTimer DragScrollTimer;
     mutable std::unordered_map<std::size_t, std::unique_ptr<QTextLayout>> Layouts;
+    // Where each line starts in the text that CharacterCount counts, and its end; empty until
+    // asked for.
+    mutable std::vector<qint64> LineOffsets;
 };
 
 // Memo1: a line sink whose lines show once Show is called. Lines appended after Clear replace the

@@ -2,6 +2,7 @@
 // editable text box draws the same lines, and selects, scrolls and copies what it shows.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -200,6 +201,72 @@ TEST_F(TResultMemoTest, NewResultReplacesTheOldOnlyWhenShownAndClearFreesIt) {
     EXPECT_TRUE(Viewed.IsEditable());
     EXPECT_EQ(QApplication::focusWidget(), Viewed.Editor);
     EXPECT_EQ(Viewed.Text(), " ONE");
+}
+
+TEST_F(TResultMemoTest, ScreenReadersReadTheViewAsText) {
+    std::vector<std::string> lines = NumberedLines(40);
+    lines[3] = "Unhandled characters \"x \xc3\xa9\" ignored.";
+    lines[5] = "";
+    ShowLines(lines);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(Viewed.Viewer);
+    ASSERT_NE(view, nullptr);
+    QAccessibleTextInterface* text = view->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(view->state().readOnly);
+    EXPECT_TRUE(view->state().multiLine);
+
+    const QString all = Viewed.Text();
+    const int line3 = int(all.indexOf("Unhandled"));
+    const int line5 = int(all.indexOf("\n\n")) + 1;
+    EXPECT_EQ(text->characterCount(), all.size());
+    const std::pair<int, int> ranges[] = {{0, int(all.size())},
+                                          {3, 10},
+                                          {line3 + 22, line3 + 27},
+                                          {int(all.size()) - 3, int(all.size())}};
+    for (const auto& [from, to] : ranges) {
+        EXPECT_EQ(text->text(from, to), all.mid(from, to - from)) << from;
+    }
+
+    const struct {
+        int Offset;
+        QAccessible::TextBoundaryType Boundary;
+        QString Text;
+        int Start;
+    } pieces[] = {
+        {line3 + 3, QAccessible::LineBoundary, "Unhandled characters \"x é\" ignored.\n", line3},
+        {line3 + 3, QAccessible::WordBoundary, "Unhandled", line3},
+        {line3 + 24, QAccessible::CharBoundary, "é", line3 + 24},
+        {line5, QAccessible::LineBoundary, "\n", line5},
+        {int(all.size()), QAccessible::LineBoundary, " LINE 39", int(all.size()) - 8},
+    };
+    for (const auto& p : pieces) {
+        SCOPED_TRACE(p.Offset);
+        int start = -2;
+        int end = -2;
+        EXPECT_EQ(text->textAtOffset(p.Offset, p.Boundary, &start, &end), p.Text);
+        EXPECT_EQ(start, p.Start);
+        EXPECT_EQ(end, p.Start + p.Text.size());
+    }
+    int start = -2;
+    int end = -2;
+    EXPECT_EQ(text->textAfterOffset(line3, QAccessible::LineBoundary, &start, &end), " LINE 4\n");
+    EXPECT_EQ(text->textBeforeOffset(line3, QAccessible::LineBoundary, &start, &end), " LINE 2\n");
+    EXPECT_EQ(text->textBeforeOffset(2, QAccessible::LineBoundary, &start, &end), "");
+    EXPECT_EQ(start, -1);
+
+    text->setSelection(0, 2, 9);
+    EXPECT_EQ(Viewed.Viewer->SelectedText(), all.mid(2, 7));
+    EXPECT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(2, 9));
+    for (const int offset : {0, 5, line3 + 24}) {
+        const QRect rect = text->characterRect(offset);
+        ASSERT_FALSE(rect.isEmpty()) << offset;
+        EXPECT_EQ(text->offsetAtPoint(rect.topLeft() + QPoint(1, rect.height() / 2)), offset);
+    }
+    text->setCursorPosition(int(all.size()));
+    EXPECT_TRUE(text->characterRect(int(all.size()) - 1).isValid()); // scrolled into view
+    EXPECT_EQ(text->selectionCount(), 0);
 }
 
 } // namespace
