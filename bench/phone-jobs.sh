@@ -8,12 +8,14 @@
 # digit requests (two words of five digits each) follows, whose answers never call libphonenumber.
 # Usage: bench/phone-jobs.sh [PROGRAM [DICTIONARY]]
 #   (defaults: build/bin/wendrake-cli and /usr/share/dict/american-english-huge)
-#   NUMBERS=N sets how many numbers (default 100000), RUNS=N the runs per figure (default 5).
+#   NUMBERS=N sets how many numbers (default 100000), REQUESTS=N how many digit requests
+#   (default 1000000: each costs a microsecond), RUNS=N the runs per figure (default 5).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${1:-$root/build/bin/wendrake-cli}
 words=${2:-/usr/share/dict/american-english-huge}
 numbers=${NUMBERS:-100000}
+requests=${REQUESTS:-1000000}
 runs=${RUNS:-5}
 [ -x "$cli" ] || { echo "phone-jobs.sh: no program at $cli (build first)" >&2; exit 1; }
 [ -f "$words" ] || { echo "phone-jobs.sh: no word list at $words" >&2; exit 1; }
@@ -23,10 +25,10 @@ trap 'rm -rf "$work"' EXIT
 # nproc counts the processors of this process's affinity mask, as the default of --jobs does.
 cores=$(nproc)
 "$cli" --dictionary "$words" --save "$work/words.Dic"
-# Ten random digits from FIRST to 9 a line, with SEPARATOR after the fifth.
-# Usage: random_numbers FIRST [SEPARATOR]
+# COUNT lines of ten random digits from FIRST to 9, with SEPARATOR after the fifth.
+# Usage: random_numbers COUNT FIRST [SEPARATOR]
 random_numbers() {
-    awk -v count="$numbers" -v low="$1" -v separator="${2:-}" 'BEGIN {
+    awk -v count="$1" -v low="$2" -v separator="${3:-}" 'BEGIN {
         srand(20261222)
         for (i = 0; i < count; i++) {
             number = ""
@@ -76,8 +78,9 @@ processes_ms() {
 
 # Prints the figures of one mode. Usage: scaling IN ARGUMENTS...
 scaling() {
-    local in=$1 load one t p jobs goalJobs
+    local in=$1 load one t p jobs goalJobs numbers
     shift
+    numbers=$(wc -l <"$in")
     head -n 1 "$in" >"$work/one.txt"
     load=$(median_ms "$work/one.txt" "$@" --jobs 1)
     printf '  %-28s %10s ms\n' "one number (the load)" "$load"
@@ -109,9 +112,9 @@ scaling() {
 
 echo "== wendrake-cli --phone, top 10, $numbers random ten-digit numbers on standard input"
 echo "   dictionary: $words as a compressed file; $cores cores available; median of $runs runs"
-random_numbers 0 >"$work/numbers.txt"
+random_numbers "$numbers" 0 >"$work/numbers.txt"
 scaling "$work/numbers.txt" --phone
-echo "== The same batch engine on $numbers digit requests of two words of five digits 2 to 9" \
+echo "== The same batch engine on $requests digit requests of two words of five digits 2 to 9" \
     "(no libphonenumber)"
-random_numbers 2 1 >"$work/requests.txt"
+random_numbers "$requests" 2 1 >"$work/requests.txt"
 scaling "$work/requests.txt"
