@@ -5,7 +5,9 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -91,8 +93,6 @@ struct TRecord {
     std::uint8_t Tag;
 };
 
-// Sorts records by head, keeping the order of records with equal heads: sixteen bits a pass,
-// with a pass left out where every record has the same bits.
 // The bucket of a head for the first pass: its first four digits as a number in base 9.
 constexpr int BucketDigits = 4;
 constexpr std::size_t Buckets = 9 * 9 * 9 * 9;
@@ -105,50 +105,88 @@ std::size_t BucketOf(std::uint64_t head) {
     return bucket;
 }
 
-// Sorts records by head, keeping the order of records with equal heads (their positions rise):
-// one counting pass deals them into buckets by their first digits, and each bucket is sorted on
-// its own, on several threads for a large list.
-void SortByHead(std::vector<TRecord>& records) {
-    std::vector<std::uint32_t> starts(Buckets + 1, 0);
-    for (const TRecord& record : records) {
-        ++starts[BucketOf(record.Head) + 1];
-    }
-    for (std::size_t bucket = 0; bucket < Buckets; ++bucket) {
-        starts[bucket + 1] += starts[bucket];
-    }
-    std::vector<TRecord> dealt(records.size());
-    {
-        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-        for (const TRecord& record : records) {
-            dealt[next[BucketOf(record.Head)]++] = record;
+// Lists of this many entries or more are indexed on several threads.
+constexpr std::size_t ParallelFrom = 1 << 17;
+
+// The processors this program may run on, asked once.
+std::size_t Workers() {
+    static const std::size_t workers = std::max(1U, std::thread::hardware_concurrency());
+    return workers;
+}
+
+// Calls work(0) to work(n - 1), on up to n threads; where no thread can be started the calling
+// thread does the rest. The first exception of any call is thrown again here once all have ended.
+template <typename TWork> void RunInParallel(std::size_t n, TWork work) {
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto drain = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+            try {
+                work(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(failureLock);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < n; ++i) {
+        try {
+            helpers.emplace_back(drain);
+        } catch (const std::system_error&) {
+            break; // the threads started, and this one, share the work
         }
     }
-    std::vector<TRecord>().swap(records);
-    std::atomic<std::size_t> nextBucket{0};
-    auto sortBuckets = [&] {
-        for (std::size_t bucket; (bucket = nextBucket.fetch_add(1)) < Buckets;) {
-            std::sort(dealt.begin() + starts[bucket], dealt.begin() + starts[bucket + 1],
+    drain();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+// Sorts the records of all parts, taken in order, by head, keeping the order of records with
+// equal heads (their positions rise): each part deals its records into buckets by their first
+// digits, and each bucket is sorted on its own, on several threads for a large list.
+std::vector<TRecord> SortByHead(std::vector<std::vector<TRecord>>& parts) {
+    const std::size_t runs = parts.size();
+    // counts[bucket * runs + run]: where run's records of bucket go.
+    std::vector<std::size_t> counts(Buckets * runs + 1, 0);
+    RunInParallel(runs, [&](std::size_t run) {
+        for (const TRecord& record : parts[run]) {
+            ++counts[BucketOf(record.Head) * runs + run + 1];
+        }
+    });
+    for (std::size_t i = 1; i < counts.size(); ++i) {
+        counts[i] += counts[i - 1];
+    }
+    std::vector<TRecord> dealt(counts.back());
+    RunInParallel(runs, [&](std::size_t run) {
+        std::vector<std::size_t> next(Buckets);
+        for (std::size_t bucket = 0; bucket < Buckets; ++bucket) {
+            next[bucket] = counts[bucket * runs + run];
+        }
+        for (const TRecord& record : parts[run]) {
+            dealt[next[BucketOf(record.Head)]++] = record;
+        }
+        std::vector<TRecord>().swap(parts[run]);
+    });
+    const std::size_t chunks =
+        dealt.size() >= ParallelFrom ? std::min<std::size_t>(Workers(), 8) : 1;
+    RunInParallel(chunks, [&](std::size_t chunk) {
+        for (std::size_t bucket = chunk; bucket < Buckets; bucket += chunks) {
+            std::sort(dealt.begin() + static_cast<std::ptrdiff_t>(counts[bucket * runs]),
+                      dealt.begin() + static_cast<std::ptrdiff_t>(counts[(bucket + 1) * runs]),
                       [](const TRecord& a, const TRecord& b) {
                           return a.Head != b.Head ? a.Head < b.Head : a.Position < b.Position;
                       });
         }
-    };
-    std::vector<std::thread> helpers;
-    const unsigned processors = std::thread::hardware_concurrency();
-    if (dealt.size() >= (1 << 18) && processors >= 2) {
-        for (unsigned i = 1; i < std::min(processors, 8U); ++i) {
-            try {
-                helpers.emplace_back(sortBuckets);
-            } catch (const std::system_error&) {
-                break; // the threads started, and this one, share the buckets
-            }
-        }
-    }
-    sortBuckets();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
-    records.swap(dealt);
+    });
+    return dealt;
 }
 
 } // namespace
@@ -177,64 +215,89 @@ void TDigitIndex::Build(const TDic& dictionary) {
         OwnRestartStarts.reserve(count / TStringList::GroupSize + 2);
     }
 
-    std::vector<TRecord> records;
-    records.reserve(count);
-    // The key's state after each letter of the current word (its head, its tag's hash, whether
-    // every letter so far is a to z): a word shares the states of the letters it shares with the
-    // word before it, so only its own letters are read.
-    std::vector<std::uint64_t> heads(64, 0);
-    std::vector<std::uint64_t> hashes(64, TagHashStart);
-    std::vector<std::uint8_t> keyed(64, 1);
-    std::string word;
-    std::size_t cursor = 0;
-    for (std::size_t position = 0; position < count; ++position) {
-        const std::string_view entry = list.Next(cursor);
-        std::size_t kept = 0;
-        bool repeat = false;
-        if (entry.empty()) {
-            word.clear();
-        } else {
-            const std::string_view own = entry.substr(1);
-            kept = std::min<std::size_t>(static_cast<unsigned char>(entry[0]) & EntryPrefixMask,
-                                         word.size());
-            repeat = !word.empty() && own == std::string_view(word).substr(kept);
-            word.resize(kept);
-            word.append(own);
+    // The records of the positions first to end - 1, in list order. A run that starts past the
+    // list's start takes its first word from the restart index, so runs may be read at once.
+    auto generate = [&](std::size_t first, std::size_t end, std::vector<TRecord>& records) {
+        if (first >= end) {
+            return;
         }
-        if (!ascending && position % TStringList::GroupSize == 0) {
-            if (OwnRestartWords.size() + word.size() > std::numeric_limits<std::uint32_t>::max()) {
-                throw std::length_error("The word list is too large to index");
+        records.reserve(end - first);
+        // The key's state after each letter of the current word (its head, its tag's hash,
+        // whether every letter so far is a to z): a word shares the states of the letters it
+        // shares with the word before it, so only its own letters are read.
+        std::vector<std::uint64_t> heads(64, 0);
+        std::vector<std::uint64_t> hashes(64, TagHashStart);
+        std::vector<std::uint8_t> keyed(64, 1);
+        std::string word;
+        std::size_t cursor = list.StartOf(static_cast<int>(first));
+        for (std::size_t position = first; position < end; ++position) {
+            const std::string_view entry = list.Next(cursor);
+            std::size_t kept = 0;
+            bool repeat = false;
+            if (position == first && first > 0) {
+                unsigned char header = 0;
+                DecodePosition(static_cast<std::uint32_t>(position - 1), word, header);
+                const std::string previous = word;
+                DecodePosition(static_cast<std::uint32_t>(position), word, header);
+                repeat = !previous.empty() && word == previous;
+            } else if (entry.empty()) {
+                word.clear();
+            } else {
+                const std::string_view own = entry.substr(1);
+                kept = std::min<std::size_t>(static_cast<unsigned char>(entry[0]) & EntryPrefixMask,
+                                             word.size());
+                repeat = !word.empty() && own == std::string_view(word).substr(kept);
+                word.resize(kept);
+                word.append(own);
             }
-            OwnRestartStarts.push_back(static_cast<std::uint32_t>(OwnRestartWords.size()));
-            OwnRestartWords.append(word);
+            if (!ascending && position % TStringList::GroupSize == 0) {
+                if (OwnRestartWords.size() + word.size() >
+                    std::numeric_limits<std::uint32_t>::max()) {
+                    throw std::length_error("The word list is too large to index");
+                }
+                OwnRestartStarts.push_back(static_cast<std::uint32_t>(OwnRestartWords.size()));
+                OwnRestartWords.append(word);
+            }
+            const std::size_t length = word.size();
+            if (heads.size() <= length) {
+                heads.resize(2 * length + 1);
+                hashes.resize(2 * length + 1);
+                keyed.resize(2 * length + 1);
+            }
+            for (std::size_t i = kept; i < length; ++i) {
+                const std::uint8_t code = CodeOfLetter(word[i]);
+                heads[i + 1] = i < HeadDigits
+                                   ? heads[i] | static_cast<std::uint64_t>(code) << (60 - 4 * i)
+                                   : heads[i];
+                hashes[i + 1] = NextTagHash(hashes[i], code);
+                keyed[i + 1] = keyed[i] & static_cast<std::uint8_t>(code != 0);
+            }
+            if (length == 0 || (ascending && repeat) || keyed[length] == 0) {
+                continue;
+            }
+            records.push_back({heads[length], static_cast<std::uint32_t>(position),
+                               static_cast<std::uint8_t>(hashes[length] >> 56)});
         }
-        const std::size_t length = word.size();
-        if (heads.size() <= length) {
-            heads.resize(2 * length + 1);
-            hashes.resize(2 * length + 1);
-            keyed.resize(2 * length + 1);
-        }
-        for (std::size_t i = kept; i < length; ++i) {
-            const std::uint8_t code = CodeOfLetter(word[i]);
-            heads[i + 1] = i < HeadDigits
-                               ? heads[i] | static_cast<std::uint64_t>(code) << (60 - 4 * i)
-                               : heads[i];
-            hashes[i + 1] = NextTagHash(hashes[i], code);
-            keyed[i + 1] = keyed[i] & static_cast<std::uint8_t>(code != 0);
-        }
-        if (length == 0 || (ascending && repeat) || keyed[length] == 0) {
-            continue;
-        }
-        records.push_back({heads[length], static_cast<std::uint32_t>(position),
-                           static_cast<std::uint8_t>(hashes[length] >> 56)});
+    };
+    // A large ascending list is read in runs of whole groups on several threads.
+    std::size_t runs = 1;
+    if (ascending && count >= ParallelFrom) {
+        runs = std::max<std::size_t>(1, std::min<std::size_t>(Workers(), 8));
     }
+    std::vector<std::vector<TRecord>> parts(runs);
+    const std::size_t groups = (count + TStringList::GroupSize - 1) / TStringList::GroupSize;
+    RunInParallel(runs, [&](std::size_t run) {
+        const std::size_t first = groups * run / runs * TStringList::GroupSize;
+        const std::size_t end = std::min(count, groups * (run + 1) / runs * TStringList::GroupSize);
+        generate(first, std::max(first, end), parts[run]);
+    });
     if (!ascending) {
         OwnRestartStarts.push_back(static_cast<std::uint32_t>(OwnRestartWords.size()));
         RestartBytes = OwnRestartWords.data();
         RestartStarts = OwnRestartStarts.data();
     }
 
-    SortByHead(records);
+    std::vector<TRecord> records = SortByHead(parts);
     // Records of one head are in list order. Where the head does not tell the whole key, or
     // where the list's order is not the words' order, they are ordered by key and word, and a
     // repeated word keeps its first entry only.

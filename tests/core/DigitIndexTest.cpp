@@ -154,6 +154,41 @@ TEST(DigitIndexTest, AnswersLikeTheModelOnRandomLists) {
     }
 }
 
+// A list large enough to be indexed in runs on several threads, with repeats everywhere, so that
+// some stand where one run ends and the next begins.
+TEST(DigitIndexTest, LargeListsAnswerLikeTheModel) {
+    std::mt19937 random(17);
+    std::vector<TListWord> words;
+    for (int i = 0; i < 150000; ++i) {
+        TListWord word;
+        for (std::size_t n = 3 + random() % 6; n > 0; --n) {
+            word.Word.push_back(static_cast<char>('a' + random() % 26));
+        }
+        word.Excluded = random() % 7 == 0;
+        words.push_back(word);
+        if (random() % 4 == 0) {
+            word.Excluded = !word.Excluded;
+            words.push_back(word);
+        }
+    }
+    std::stable_sort(words.begin(), words.end(),
+                     [](const TListWord& a, const TListWord& b) { return a.Word < b.Word; });
+    TDic dictionary("/nonexistent/");
+    Fill(dictionary, words);
+    ASSERT_TRUE(dictionary.HasRestartIndex());
+    TDigitIndex index;
+    index.Build(dictionary);
+    for (const auto& [key, byWord] : ModelOf(dictionary.WordList)) {
+        std::vector<std::pair<std::string, unsigned char>> found;
+        index.ForEachWord(key, [&](std::string_view word, unsigned char header) {
+            found.emplace_back(word, header);
+        });
+        const std::vector<std::pair<std::string, unsigned char>> expected(byWord.begin(),
+                                                                          byWord.end());
+        ASSERT_EQ(found, expected) << key;
+    }
+}
+
 TEST(DigitIndexTest, EmptyListsAndOddEntries) {
     TDic dictionary("/nonexistent/");
     ExpectIndexMatchesModel(dictionary);
