@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -187,6 +190,7 @@ TEST(PhoneNumberTest, WrittenForms) {
         {"3569377", "US", TPhoneError::None, "3569377", false},
         {"  +33 1 42/68.53.00 ", "US", TPhoneError::None, "+33-1-42-68-53-00", true},
         {"01 42 68 53 00", "FR", TPhoneError::None, "01-42-68-53-00", true},
+        {"0800 123 456", "gb", TPhoneError::None, "0800-123-456", true},
         {"(qz)", "US", TPhoneError::None, "79", false},
         {"1-800-FLOWERS#", "US", TPhoneError::BadCharacter,
          "\"1-800-FLOWERS#\" is not a phone number: \"#\" is not a digit, a letter or a separator",
@@ -223,6 +227,102 @@ TEST(PhoneWordsTest, RenderingsKeepDigitsAndSeparators) {
                                         "+1-800-356-9-ERS"}));
     EXPECT_EQ(finder.Find(ParsePhoneNumber("3569377", "US"), settings),
               (std::vector<std::string>{"FLOWERS", "FLOW-ERS", "FLOW-377", "3569-ERS"}));
+}
+
+TEST(PhoneNumberTest, DefaultRegionFromTheLocale) {
+    const char* const names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::optional<std::string> saved[3];
+    for (int k = 0; k < 3; ++k) {
+        if (const char* value = std::getenv(names[k])) {
+            saved[k] = value;
+        }
+    }
+    struct TCase {
+        const char* All;
+        const char* Messages;
+        const char* Lang;
+        std::string Region;
+    };
+    const TCase cases[] = {
+        {"fr_FR.UTF-8", "de_DE", "es_ES", "FR"},
+        {"", "de_AT@euro", "es_ES", "AT"},
+        {nullptr, nullptr, "en_gb.UTF-8", "GB"},
+        {"C", "de_DE", "es_ES", "US"},     // the first that is set decides, even without a country
+        {nullptr, nullptr, "xx_QQ", "US"}, // no such region
+        {nullptr, nullptr, nullptr, "US"},
+    };
+    for (const TCase& c : cases) {
+        const char* values[] = {c.All, c.Messages, c.Lang};
+        for (int k = 0; k < 3; ++k) {
+            if (values[k] != nullptr) {
+                setenv(names[k], values[k], 1);
+            } else {
+                unsetenv(names[k]);
+            }
+        }
+        EXPECT_EQ(DefaultPhoneRegion(), c.Region) << c.All << " " << c.Messages << " " << c.Lang;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (saved[k]) {
+            setenv(names[k], saved[k]->c_str(), 1);
+        } else {
+            unsetenv(names[k]);
+        }
+    }
+    EXPECT_TRUE(IsKnownPhoneRegion("de"));
+    EXPECT_FALSE(IsKnownPhoneRegion("QQ"));
+    EXPECT_FALSE(IsKnownPhoneRegion("USA"));
+}
+
+// One finder serves threads at once, and a visit may ask the finder again.
+TEST(PhoneWordsTest, SharedAcrossThreadsAndFromInsideAVisit) {
+    TDic dictionary("/nonexistent/");
+    dictionary.OpenDictionary(WENDRAKE_FULL_DIC);
+    const TPhoneWords finder(dictionary);
+    std::vector<TPhoneNumber> numbers;
+    std::mt19937 random(7);
+    for (int k = 0; k < 200; ++k) {
+        std::string digits(7 + random() % 6, '0');
+        for (char& digit : digits) {
+            digit = static_cast<char>('0' + random() % 10);
+        }
+        numbers.push_back(ParsePhoneNumber(digits, "US"));
+    }
+    const TPhoneSettings settings;
+    std::vector<std::vector<std::string>> expected;
+    for (const TPhoneNumber& number : numbers) {
+        expected.push_back(finder.Find(number, settings));
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                for (std::size_t k = 0; k < numbers.size(); ++k) {
+                    mismatches[static_cast<std::size_t>(t)] +=
+                        finder.Find(
+                            numbers[(k + static_cast<std::size_t>(t) * 50) % numbers.size()],
+                            settings) !=
+                        expected[(k + static_cast<std::size_t>(t) * 50) % numbers.size()];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+
+    std::vector<std::string> outer;
+    const TPhoneNumber flowers = ParsePhoneNumber("356-9377", "US");
+    finder.ForEachRendering(flowers, settings, [&](std::string_view rendering) {
+        outer.emplace_back(rendering);
+        EXPECT_EQ(finder.Find(numbers[outer.size() % numbers.size()], settings),
+                  expected[outer.size() % numbers.size()]);
+    });
+    TPhoneSettings all = settings;
+    all.Top = 1000000;
+    EXPECT_EQ(outer, finder.Find(flowers, all));
 }
 
 TEST(PhoneWordsTest, WordsToDigits) {
