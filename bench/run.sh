@@ -182,9 +182,10 @@ phone_counter() {
 echo "top 10 of a random ten-digit number: $(phone_median BM_PhoneTop10) ns, the 55 table lookups:" \
   "$(phone_median BM_PhoneBaselineLookups) ns, ratio $(ratio2 "$(phone_median BM_PhoneTop10)" \
     "$(phone_median BM_PhoneBaselineLookups)") (goal: at most 2)"
-echo "every rendering: $(phone_counter BM_PhoneAllRenderings/0 ns_per_line) ns a line over" \
+# Counters carry their own units (ns, k for thousands).
+echo "every rendering: $(phone_counter BM_PhoneAllRenderings/0 ns_per_line) a line over" \
   "$(phone_counter BM_PhoneAllRenderings/0 lines) lines (goal: at most 50), fixed lines" \
-  "$(phone_counter BM_PhoneAllBaselineLines ns_per_line) ns; peak heap growth" \
+  "$(phone_counter BM_PhoneAllBaselineLines ns_per_line); peak heap growth" \
   "$(phone_counter BM_PhoneAllRenderings/0 peak_heap_growth_bytes) bytes, and" \
   "$(phone_counter BM_PhoneAllRenderings/1 peak_heap_growth_bytes) bytes over" \
   "$(phone_counter BM_PhoneAllRenderings/1 lines) lines"

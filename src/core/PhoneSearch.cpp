@@ -134,7 +134,10 @@ std::uint64_t TPhoneSearch::Count(TWordSource& source) {
 void TPhoneSearch::Walk(TWordSource& source, TRenderingVisitor& visitor) {
     Source = &source;
     Visitor = &visitor;
-    Text.assign(Plus ? "+" : "");
+    Text.clear();
+    if (Plus) {
+        Text += '+';
+    }
     for (int c = Size; c >= 1; --c) {
         for (int w = 1; w < static_cast<int>(WordSlots(0)); ++w) {
             const std::uint64_t tiers = ReachOf(0, c, w);

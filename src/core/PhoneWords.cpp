@@ -79,7 +79,12 @@ std::string UpperRegion(std::string_view region) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 // The whole UTF-8 character at text[at], or the single byte when it starts none.
@@ -147,7 +152,11 @@ void CheckNumber(TPhoneNumber& number) {
     const TPhoneLibrary& library = TPhoneLibrary::Get();
     int valid = -1;
     if (library.Check != nullptr) {
-        const std::string digits = (number.Plus ? "+" : "") + number.Digits();
+        std::string digits;
+        if (number.Plus) {
+            digits += '+';
+        }
+        digits += number.Digits();
         char international[64];
         valid = library.Check(digits.c_str(), number.Region.c_str(), international,
                               sizeof international);
