@@ -31,6 +31,11 @@ void TPhoneSearch::AddKey(int start, int length, unsigned tiers) {
 }
 
 void TPhoneSearch::AddWord(std::string_view word, int tier) {
+    // Only a word as long as its key can stand on it; a source that gives another is ignored,
+    // so that the letters read back for a word are always its own.
+    if (word.size() != static_cast<std::size_t>(FetchLength)) {
+        return;
+    }
     KeyWords.emplace_back(static_cast<std::uint32_t>(Letters.size()),
                           static_cast<std::uint8_t>(std::clamp(tier, 0, MaxTier)));
     for (char c : word) {
@@ -45,6 +50,7 @@ void TPhoneSearch::Fetch(int start, int length, TWordSource& source) {
     }
     key.Fetched = true;
     KeyWords.clear();
+    FetchLength = length;
     source.Words(std::string_view(Digits).substr(static_cast<std::size_t>(start),
                                                  static_cast<std::size_t>(length)),
                  *this);

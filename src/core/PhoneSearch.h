@@ -1,14 +1,15 @@
-// The search of one number's renderings: the words that fit on its digits, grouped by where they
-// start, how many digits they cover and their tier; for every position, which sums of (digits
-// covered, words, tiers) the rest of the number can still reach; and from those, the renderings
-// in rank order with no dead end and memory that does not grow with their number.
+// The search of one number's renderings. It is told which keys on the number's digits may hold
+// words and of which commonness tiers; works out, for every position, which sums of (digits
+// covered, words, tiers) the rest of the number can reach; and from those walks the renderings
+// in rank order, fetching a key's words only when a rendering can take them, with memory that
+// does not grow with the number of renderings.
 //
 // Renderings are taken class by class, a class being one sum of (covered, words, tiers), best
 // class first (more covered, then fewer words, then fewer tiers), and inside a class in
 // ascending byte order of their text, by a depth-first walk that tries the tokens at each
-// position in the order of the text they start. The reachable sums of each position make every
-// step of the walk lead to a rendering of the class, so the work is in proportion to the
-// renderings given.
+// position in the order of the text they start. The reachable sums make every step of the walk
+// lead to a rendering of the class, so the work is in proportion to the renderings given; only a
+// key whose tiers were overstated (see AddKey) can end a step with none.
 #pragma once
 
 #include <cstddef>
@@ -109,6 +110,7 @@ private:
     std::vector<std::uint32_t> WordStarts; // where each word's letters start in Letters
     std::vector<TGroup> Groups;
     std::vector<std::pair<std::uint32_t, std::uint8_t>> KeyWords; // the fetched key's (start, tier)
+    int FetchLength = 0;                                          // the fetched key's length
 
     std::vector<std::uint64_t> Reachable;
     std::size_t ReachBase[MaxDigits + 2] = {};
