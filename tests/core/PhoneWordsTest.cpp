@@ -411,6 +411,39 @@ TEST(PhoneWordsTest, FoldAccents) {
     }
 }
 
+// Any bytes at all: folding gives ASCII, and reading gives a number or an error that names the
+// text, the same in both directions.
+TEST(PhoneWordsTest, AnyBytesAreReadOrRefused) {
+    std::mt19937 random(99);
+    const std::string pieces[] = {
+        "\xc3\xa9", "\xc3", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "+", "(", " ", "7", "1", "Q",
+        "\x80",     "\0"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int size = static_cast<int>(random() % 24);
+        for (int k = 0; k < size; ++k) {
+            text += random() % 2 == 0 ? std::string(1, static_cast<char>(random() % 256))
+                                      : pieces[random() % std::size(pieces)];
+        }
+        const std::string folded = FoldAccents(text);
+        EXPECT_TRUE(std::all_of(folded.begin(), folded.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        })) << text;
+        const TPhoneNumber number = ParsePhoneNumber(text, "US");
+        if (number.Ok()) {
+            EXPECT_FALSE(number.Digits().empty());
+            EXPECT_LE(number.Digits().size(), static_cast<std::size_t>(MaxPhoneDigits));
+        } else {
+            EXPECT_EQ(number.Message.rfind("\"" + text + "\" is not a phone number: ", 0), 0u);
+        }
+        const TDigitsText digits = WordsToDigits(text, "US");
+        EXPECT_EQ(digits.Ok(), number.Ok());
+        if (digits.Ok()) {
+            EXPECT_EQ(digits.Digits.size(), text.size());
+        }
+    }
+}
+
 class TPhoneDictionaryTest : public TDictionaryTest {};
 
 TEST_F(TPhoneDictionaryTest, FoldedListsGiveWholeWords) {
