@@ -23,7 +23,10 @@ cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz-}"
 # The targets write their scratch files to TMPDIR: a memory file system keeps that fast.
 scratch=$(mktemp -d "$([ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/wendrake-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The runtime of clang 14 can take a block of dynamic thread-local storage for an old glibc
+# header, and the leak check then dies at exit although nothing leaked; intercept_tls_get_addr=0
+# keeps it off that guess.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 failed=()

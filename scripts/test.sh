@@ -10,7 +10,10 @@ build=$root/build
 if [ "${1:-}" = "--sanitize" ]; then
   options+=(-DWENDRAKE_SANITIZE=ON)
   build=$root/build-sanitize
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  # The runtimes of GCC 12 and clang 14 can take a block of dynamic thread-local storage (as the
+  # phone-number module's libraries make) for an old glibc header, and the leak check then dies
+  # at exit although nothing leaked; intercept_tls_get_addr=0 keeps them off that guess.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 BUILD_DIR=$build "$root/scripts/build.sh" "${options[@]}"
