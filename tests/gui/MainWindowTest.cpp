@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -469,7 +470,8 @@ TEST_F(TMainWindowTest, FailedDicIniWriteIsReportedAndTheWindowStaysUsable) {
 
 // A dictionary too large for the memory at hand is reported with the same message as on the
 // command line, and the window carries on. The limit on the address space holds only while the
-// window starts and loads: 40 MB more than the process has, for a 64 MB file.
+// window starts and loads: 1 GiB more than the process has, room for every thread Qt may start,
+// for a 1.5 GiB file, sparse so that it costs no disk.
 TEST_F(TMainWindowTest, DictionaryTooLargeForTheMemoryIsReportedAndTheWindowStaysUsable) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
@@ -478,14 +480,15 @@ TEST_F(TMainWindowTest, DictionaryTooLargeForTheMemoryIsReportedAndTheWindowStay
     GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
 #endif
 #endif
-    WriteFile("Full.Dic", "\x80" + std::string(64 << 20, 'a') + "\n");
+    WriteFile("Full.Dic", "\x80");
+    std::filesystem::resize_file(PathOf("Full.Dic"), std::uintmax_t{3} << 29);
     long pages = 0;
     ASSERT_TRUE(std::ifstream("/proc/self/statm") >> pages);
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
     rlimit limit = old;
-    limit.rlim_cur =
-        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (40 << 20);
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                     (rlim_t{1} << 30);
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
     StartWindow();
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &old), 0);
