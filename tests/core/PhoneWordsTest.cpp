@@ -90,7 +90,9 @@ std::vector<std::string> ModelRenderings(const std::vector<TModelWord>& dictiona
         tokens.pop_back();
         for (const TModelWord& word : dictionary) {
             const int length = static_cast<int>(word.Word.size());
-            if (word.Excluded || length < settings.Shortest || i + length > size ||
+            const bool letterWord = std::all_of(word.Word.begin(), word.Word.end(),
+                                                [](char c) { return c >= 'a' && c <= 'z'; });
+            if (!letterWord || word.Excluded || length < settings.Shortest || i + length > size ||
                 (settings.Last > 0 && i < size - settings.Last)) {
                 continue;
             }
@@ -123,8 +125,10 @@ TEST(PhoneWordsTest, FinderMatchesBruteForceModel) {
     const auto below = [&random](int n) {
         return static_cast<int>(random() % static_cast<unsigned>(n));
     };
-    // Few letters, so that words pile up on the same keys and overlap.
+    // Few letters, so that words pile up on the same keys and overlap, and now and then a byte
+    // that no word of a well-formed list holds: such a word is never used.
     const std::string letters = "abcdefmnoprsw";
+    const std::string strays = "A'\xe9";
     for (int round = 0; round < 300; ++round) {
         std::vector<TModelWord> words;
         std::set<std::string> seen;
@@ -133,7 +137,11 @@ TEST(PhoneWordsTest, FinderMatchesBruteForceModel) {
             std::string word;
             const int length = 1 + below(5);
             for (int k = 0; k < length; ++k) {
-                word += letters[static_cast<std::size_t>(below(static_cast<int>(letters.size())))];
+                word +=
+                    below(30) == 0
+                        ? strays[static_cast<std::size_t>(below(static_cast<int>(strays.size())))]
+                        : letters[static_cast<std::size_t>(
+                              below(static_cast<int>(letters.size())))];
             }
             if (seen.insert(word).second) {
                 words.push_back({word, below(8) == 0, below(4) == 0 ? 0 : below(4)});
