@@ -1,5 +1,6 @@
 #include "PhoneCommands.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string_view>
 #include <unistd.h>
@@ -98,7 +99,12 @@ TPhoneOutcome RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run) 
     // An interactive user sees each answer as soon as it is ready; a pipe gets full buffers.
     TStdWriter writer(::isatty(STDOUT_FILENO) != 0);
     TBatchSettings settings;
-    settings.Jobs = run.Jobs > 0 ? run.Jobs : 1;
+    // No more workers than arguments: each costs a fork.
+    settings.Jobs = std::max(1, run.Jobs);
+    if (!run.Inputs.empty()) {
+        settings.Jobs =
+            static_cast<int>(std::min(run.Inputs.size(), static_cast<std::size_t>(settings.Jobs)));
+    }
     // libphonenumber matches every number under one lock of its own, which threads would
     // wait on; processes each have their own.
     settings.Processes = true;
