@@ -58,8 +58,7 @@ bool SendAll(int fd, const char* bytes, std::size_t size) {
 class TReader {
 public:
     explicit TReader(int fd) : Fd(fd) {}
-    // Reads size bytes into out; false at the end of the stream or on an error (none read
-    // then at a frame's start, Started tells whether part of one had come).
+    // Reads size bytes into out; false when the stream ends or fails first.
     bool Read(char* out, std::size_t size) {
         while (size > 0) {
             if (Position == Filled) {
@@ -295,6 +294,11 @@ private:
                 if (!reader.Read(&kind, 1) || !reader.ReadLength(length)) {
                     Stop(std::make_exception_ptr(
                         std::runtime_error("a worker process ended before its work was done")));
+                    return;
+                }
+                if (length > FrameBytes) {
+                    Stop(std::make_exception_ptr(
+                        std::runtime_error("a worker process sent a damaged answer")));
                     return;
                 }
                 bytes.resize(length);
