@@ -113,6 +113,15 @@ void TPhoneKeyTable::Build(const TDic& dictionary) {
     }
 }
 
+void TPhoneKeyTable::Prefetch(std::uint64_t code) const {
+    if (!Buckets.empty()) {
+        std::size_t bucket = 0;
+        std::uint32_t fingerprint = 0;
+        Place(code, bucket, fingerprint);
+        __builtin_prefetch(&Buckets[bucket]);
+    }
+}
+
 unsigned TPhoneKeyTable::Tiers(std::uint64_t code) const {
     if (Buckets.empty()) {
         return 0;

@@ -33,6 +33,8 @@ public:
     void Build(const TDic& dictionary);
     // The tiers of the key with code (see Code), 0 when it has no usable word.
     unsigned Tiers(std::uint64_t code) const;
+    // Starts reading the memory that Tiers(code) will read.
+    void Prefetch(std::uint64_t code) const;
     // Heap bytes held.
     std::size_t MemoryUsed() const { return Buckets.capacity() * sizeof(TBucket); }
 

@@ -1,6 +1,7 @@
 #include "PhoneSearch.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "AsciiCase.h"
 
@@ -146,9 +147,8 @@ void TPhoneSearch::Walk(TWordSource& source, TRenderingVisitor& visitor) {
     }
     for (int c = Size; c >= 1; --c) {
         for (int w = 1; w < static_cast<int>(WordSlots(0)); ++w) {
-            const std::uint64_t tiers = ReachOf(0, c, w);
-            for (int t = 0; t < 64; ++t) {
-                if (((tiers >> t) & 1U) != 0 && !WalkFrom(0, false, c, w, t)) {
+            for (std::uint64_t tiers = ReachOf(0, c, w); tiers != 0; tiers &= tiers - 1) {
+                if (!WalkFrom(0, false, c, w, std::countr_zero(tiers))) {
                     return;
                 }
             }

@@ -561,6 +561,14 @@ struct TPhoneWords::TImpl {
         const int shortest = std::max(1, settings.Shortest);
         search.Reset(digits, splitBefore, number.Plus, shortest);
         const int firstWordStart = settings.Last > 0 ? std::max(0, size - settings.Last) : 0;
+        // Every key's code first, with its bucket fetched ahead, so that the probes that follow
+        // wait for memory together rather than one after another.
+        struct TProbe {
+            std::uint64_t Code;
+            int Start, Length;
+        };
+        TProbe probes[TPhoneSearch::MaxDigits * (TPhoneSearch::MaxDigits + 1) / 2];
+        int probeCount = 0;
         for (int i = firstWordStart; i < size; ++i) {
             std::uint64_t code = 0;
             for (int length = 1; i + length <= size; ++length) {
@@ -570,10 +578,14 @@ struct TPhoneWords::TImpl {
                 }
                 code = TPhoneKeyTable::Extend(code, digit);
                 if (length >= shortest) {
-                    if (const unsigned tiers = Table.Tiers(TPhoneKeyTable::Code(code, length))) {
-                        search.AddKey(i, length, tiers);
-                    }
+                    probes[probeCount] = {TPhoneKeyTable::Code(code, length), i, length};
+                    Table.Prefetch(probes[probeCount++].Code);
                 }
+            }
+        }
+        for (int p = 0; p < probeCount; ++p) {
+            if (const unsigned tiers = Table.Tiers(probes[p].Code)) {
+                search.AddKey(probes[p].Start, probes[p].Length, tiers);
             }
         }
         search.Prepare();
