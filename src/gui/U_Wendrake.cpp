@@ -293,6 +293,11 @@ bool TForm1::event(QEvent* event) {
         QMetaObject::invokeMethod(
             this, [this] { Guarded([this] { FormActivate(this); }); }, Qt::QueuedConnection);
     }
+    // On a screen of another device pixel ratio the picture is made again for its pixels.
+    if (event->type() == QEvent::ScreenChangeInternal && !Image1->pixmap().isNull() &&
+        Image1->pixmap().devicePixelRatio() != devicePixelRatioF()) {
+        Image1->setPixmap(KeypadPixmap(Image1->size(), devicePixelRatioF()));
+    }
     return QWidget::event(event);
 }
 

@@ -850,6 +850,16 @@ TEST(TFormTest, ScaleFactorsSplitIntoAWholeRatioAndTheFormsShare) {
     }
 }
 
+// Moved from a screen of device pixel ratio 2 to this one of 1: the picture is made again.
+TEST(TFormTest, PictureIsMadeAgainOnAScreenOfAnotherRatio) {
+    TForm1 form(1.0);
+    form.Image1->setPixmap(KeypadPixmap(form.Image1->size(), 2));
+    QEvent moved(QEvent::ScreenChangeInternal);
+    QApplication::sendEvent(&form, &moved);
+    EXPECT_EQ(form.Image1->pixmap().devicePixelRatio(), 1);
+    EXPECT_EQ(form.Image1->pixmap().size(), form.Image1->size());
+}
+
 TEST(TFormTest, HelpTextAndLongResultsShowAScrollBar) {
     TTestDictionary dictionary;
     TForm1 form(1.0);
