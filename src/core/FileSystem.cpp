@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -124,19 +125,46 @@ std::string FreshName(const std::filesystem::path& folder, const std::filesystem
     return (folder / ("." + path.filename().string() + "." + suffix)).string();
 }
 
+// The one name under which the new content of target waits for its rename. A process killed
+// between the link and the rename (a moment no signal handler can close) leaves the complete new
+// content there, and nothing else; the next write removes it.
+std::string PendingName(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    return (folder / ("." + path.filename().string() + ".wendrake-new")).string();
+}
+
+// Removes what a killed write left under pending. A writer holds a lock on its file from before
+// the link until it ends, so a file that can be locked has no writer left; it is removed only if
+// the name still leads to it.
+void RemoveStalePending(const std::string& pending) {
+    TFileDescriptor file(::open(pending.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {
+    }, named{};
+    if (file.Get() < 0 || ::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+        return;
+    }
+    if (::lstat(pending.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino) {
+        ::unlink(pending.c_str());
+    }
+}
+
 enum class TUnnamedWrite { Done, Failed, Unavailable };
 
 // Writes the new content into an unnamed file in the target's folder (O_TMPFILE), which a kill
-// or a failure takes away with the process, then gives it a fresh name and renames that over
-// the target: only between those two calls does a named new file exist. Unavailable when the
-// folder's file system has no unnamed files, or when /proc cannot name the file for the link;
-// the named temporary file is used then.
+// or a failure takes away with the process, then links it under the pending name and renames
+// that over the target: only between those two calls does a named new file exist. While another
+// writer's file waits under the pending name, a fresh name serves instead. Unavailable when the
+// folder's file system has no unnamed files or locks, or when /proc cannot name the file for the
+// link; the named temporary file is used then.
 TUnnamedWrite WriteUnnamed(const std::filesystem::path& folder, const std::string& target,
                            std::string_view bytes, bool exists, const struct stat& info,
                            mode_t mode, std::string& reason) {
 #if defined(O_TMPFILE)
+    const std::string pending = PendingName(folder, target);
+    RemoveStalePending(pending);
     TFileDescriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    if (file.Get() < 0) {
+    if (file.Get() < 0 || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
         return TUnnamedWrite::Unavailable;
     }
     if (!WriteAll(file.Get(), bytes) || !TakeOldOwnerAndMode(file.Get(), exists, info, mode) ||
@@ -145,15 +173,15 @@ TUnnamedWrite WriteUnnamed(const std::filesystem::path& folder, const std::strin
         return TUnnamedWrite::Failed;
     }
     const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
-    std::string fresh;
+    std::string fresh = pending;
     for (int attempt = 0;; ++attempt) {
-        fresh = FreshName(folder, target);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fresh.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             break;
         }
         if (errno != EEXIST || attempt == 100) {
             return TUnnamedWrite::Unavailable;
         }
+        fresh = FreshName(folder, target);
     }
     // Nothing but the rename lies between the link and the replacement; the file is closed
     // after it, its content being synced already.

@@ -28,11 +28,13 @@ std::string ResolveLinks(const std::string& fileName);
 // target's folder (through symbolic links), synced and given the old file's permissions (and its
 // owner where the user may give it), which is renamed over the target. The new file has no name
 // until it is complete where the file system allows it, so that a process killed meanwhile
-// leaves nothing behind; elsewhere it is a hidden temporary file. With rewriteInPlace, an
-// existing file in a folder that takes no new file is rewritten in place instead, and put back
-// as it was when that fails part way. An existing file that the user may not write, or that has
-// no write bit at all (also for root), is refused and left as it is. False on any failure, with
-// the reason in English; no new file is left.
+// leaves nothing behind; elsewhere it is a hidden temporary file. (A kill in the instant between
+// naming the complete file and renaming it leaves it under one hidden pending name beside the
+// target, which the next write removes.) With rewriteInPlace, an existing file in a folder that
+// takes no new file is rewritten in place instead, and put back as it was when that fails part
+// way. An existing file that the user may not write, or that has no write bit at all (also for
+// root), is refused and left as it is. False on any failure, with the reason in English; no
+// partial file is left.
 bool ReplaceFile(const std::string& fileName, std::string_view bytes, bool rewriteInPlace,
                  std::string& reason);
 

@@ -137,7 +137,9 @@ std::string LargeDictionary() {
 }
 
 // A save killed at any moment leaves its target as it was or as the whole new file, and no
-// other file beside it. The kills fall at random moments over a run's length, measured first.
+// part of a file beside it. Only a kill in the instant between the link of the finished file and
+// its rename leaves something: the whole new file under the one pending name, which the next
+// save removes. The kills fall at random moments over a run's length, measured first.
 TEST_F(CliFailureTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
     const fs::path source = Folder / "Large.Dic";
     const std::string fresh = LargeDictionary();
@@ -175,7 +177,8 @@ TEST_F(CliFailureTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingEl
 
     std::mt19937 random(::getpid());
     std::uniform_int_distribution<long> moment(0, runLength.count());
-    int killed = 0, keptOld = 0, tookNew = 0;
+    const std::string pending = ".Keep.Dic.wendrake-new";
+    int killed = 0, keptOld = 0, tookNew = 0, leftPending = 0;
     const TClock::time_point deadline = TClock::now() + std::chrono::seconds(90);
     for (int attempt = 0; killed < 60 && attempt < 300 && TClock::now() < deadline; ++attempt) {
         if (ReadAll(target) != old) {
@@ -191,11 +194,24 @@ TEST_F(CliFailureTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingEl
         const std::string now = ReadAll(target);
         ASSERT_TRUE(now == old || now == fresh) << "a target of " << now.size() << " bytes";
         (now == old ? keptOld : tookNew) += 1;
-        ASSERT_EQ(Names(), TLines{"Keep.Dic"}) << "after kill " << killed;
+        if (Names() == TLines{pending, "Keep.Dic"}) {
+            ASSERT_EQ(ReadAll(PathOf(pending)), fresh) << "after kill " << killed;
+            ++leftPending;
+        } else {
+            ASSERT_EQ(Names(), TLines{"Keep.Dic"}) << "after kill " << killed;
+        }
     }
-    std::printf("%d kills within runs of %ld us: %d left the old file, %d the new one\n", killed,
-                static_cast<long>(runLength.count()), keptOld, tookNew);
+    std::printf("%d kills within runs of %ld us: %d left the old file, %d the new one, %d the "
+                "whole new file waiting under the pending name\n",
+                killed, static_cast<long>(runLength.count()), keptOld, tookNew, leftPending);
     EXPECT_GE(killed, 50);
+    // The next save leaves nothing but its target.
+    const pid_t last = start();
+    int status = 0;
+    ASSERT_EQ(::waitpid(last, &status, 0), last);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadAll(target), fresh);
+    EXPECT_EQ(Names(), TLines{"Keep.Dic"});
 }
 
 // Under a memory limit too small for the dictionary, the open fails with a message that names

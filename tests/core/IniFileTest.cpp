@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -404,6 +406,30 @@ TEST(TIniFileTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(ModeOf(target), 0644u);
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"Dic.ini"});
+}
+
+// A write killed between the link of its finished file and the rename leaves that file under
+// the pending name; the next write removes it. One that a living writer still holds (locked) is
+// left alone, and the write goes through all the same.
+TEST(TIniFileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite) {
+    TTempDir dir;
+    const fs::path target = dir.Path / "Dic.ini", pending = dir.Path / ".Dic.ini.wendrake-new";
+    WriteBytes(target, "[S]\nK=old\n");
+    WriteBytes(pending, "[S]\nK=killed\n");
+    TIniFile ini(target.string());
+    ini.WriteString("S", "K", "new");
+    EXPECT_EQ(ReadBytes(target), "[S]\nK=new\n");
+    EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"Dic.ini"});
+
+    WriteBytes(pending, "[S]\nK=busy\n");
+    const int held = open(pending.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    ini.WriteString("S", "K", "newer");
+    EXPECT_EQ(ReadBytes(target), "[S]\nK=newer\n");
+    EXPECT_EQ(ReadBytes(pending), "[S]\nK=busy\n");
+    EXPECT_EQ(Entries(dir.Path), (std::vector<std::string>{".Dic.ini.wendrake-new", "Dic.ini"}));
+    close(held);
 }
 
 // Root writing another user's file gives it back to that user: the file stays theirs to change.
