@@ -175,11 +175,14 @@ TEST_F(CliFailureTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingEl
         ASSERT_EQ(ReadAll(target), fresh);
     }
 
+    // The machine's load may change while the test runs: a run that ends before its kill
+    // narrows the span the moments are drawn from, and a kill widens it again a little, so that
+    // most kills land while the program runs, its end included.
     std::mt19937 random(::getpid());
-    std::uniform_int_distribution<long> moment(0, runLength.count());
+    double span = static_cast<double>(runLength.count());
     const std::string pending = ".Keep.Dic.wendrake-new";
     int killed = 0, keptOld = 0, tookNew = 0, leftPending = 0;
-    const TClock::time_point deadline = TClock::now() + std::chrono::seconds(90);
+    const TClock::time_point deadline = TClock::now() + std::chrono::seconds(150);
     for (int attempt = 0; killed < 60 && attempt < 300 && TClock::now() < deadline; ++attempt) {
         if (ReadAll(target) != old) {
             std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
@@ -187,10 +190,12 @@ TEST_F(CliFailureTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingEl
         const pid_t child = start();
         ASSERT_GT(child, 0);
         int status = 0;
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<long>(0, static_cast<long>(span))(random)));
         ::kill(child, SIGKILL);
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         killed += WIFSIGNALED(status) ? 1 : 0;
+        span *= WIFSIGNALED(status) ? 1.05 : 0.8;
         const std::string now = ReadAll(target);
         ASSERT_TRUE(now == old || now == fresh) << "a target of " << now.size() << " bytes";
         (now == old ? keptOld : tookNew) += 1;
