@@ -68,8 +68,21 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [[ -n $window ]] || { echo "screenshot.sh: the window did not appear" >&2; exit 1; }
-sleep 2 # the first activation loads the dictionary; let that and the first paint finish
-
+# The first activation loads the dictionary; the picture is taken once two grabs a second apart
+# agree, so a slow start (a loaded machine, a sanitizer build) is not caught half painted. A
+# second is one whole blink of a text cursor.
+settle() {
+    local last='' now=''
+    sleep 0.5
+    for _ in $(seq 30); do
+        now=$(import -window "$window" -strip png:- | md5sum)
+        [[ $now == "$last" ]] && return 0
+        last=$now
+        sleep 1
+    done
+    echo "screenshot.sh: the window did not settle; taking it as it is" >&2
+}
+settle
 import -window "$window" "$output"
 xwininfo -id "$window" | awk '/Absolute|Width|Height/'
 xprop -id "$window" WM_CLASS _NET_WM_ICON | awk '/^WM_CLASS/ { print "  " $0 } /^_NET_WM_ICON/ { print "  _NET_WM_ICON: " (NF > 3 ? "set" : "none") }'
@@ -92,7 +105,7 @@ if [[ $results == 1 ]] && command -v xdotool >/dev/null; then
     else
         click 420 462 # the first test number
     fi
-    sleep 1
+    settle
     import -window "$window" "$results"
     echo "screenshot.sh: saved $results"
 fi
