@@ -40,6 +40,9 @@ struct TFixture {
     std::vector<TQuery> Prefixes;
     std::vector<TQuery> Wholes;
     std::vector<std::string> RandomRequests;
+    // Requests of one to three words of the list, each spelt by the request keypad (words with a
+    // q, which it cannot spell, are never chosen), joined by 1.
+    std::vector<std::string> WordRequests;
 
     TFixture() {
         Dictionary.OpenDictionary(WordsFile());
@@ -56,6 +59,23 @@ struct TFixture {
                 digit = static_cast<char>('1' + random() % 9);
             }
             RandomRequests.push_back(digits);
+        }
+        std::vector<const std::string*> spellable;
+        for (const std::string& word : Words) {
+            if (word.find_first_not_of("abcdefghijklmnoprstuvwxyz") == std::string::npos) {
+                spellable.push_back(&word);
+            }
+        }
+        static const char keys[] = "22233344455566670778889999";
+        for (int i = 0; i < 10000 && !spellable.empty(); ++i) {
+            std::string request;
+            for (std::size_t n = 1 + random() % 3, j = 0; j < n; ++j) {
+                request += j > 0 ? "1" : "";
+                for (char c : *spellable[random() % spellable.size()]) {
+                    request += keys[c - 'a'];
+                }
+            }
+            WordRequests.push_back(request);
         }
         for (std::string request : {"43556", "266472885284667", "226262177548", "78624126315859",
                                     "6338196816618837329", "46631364"}) {
@@ -161,7 +181,11 @@ public:
 // restart points or from the letter's start.
 enum class TRequestPath { DigitIndex, RestartScan, PlainScan };
 
-void Requests(benchmark::State& state, TRequestPath path, bool testNumbers) {
+// Which requests: the six test numbers, random digit strings, or real words.
+enum class TRequestMix { TestNumbers, Random, Words };
+
+void Requests(benchmark::State& state, TRequestPath path, TRequestMix mix) {
+    const bool testNumbers = mix == TRequestMix::TestNumbers;
     TFixture& f = Fixture();
     f.Dictionary.UseDigitIndex = path == TRequestPath::DigitIndex;
     f.Dictionary.UseRestartIndex = path != TRequestPath::PlainScan;
@@ -172,7 +196,9 @@ void Requests(benchmark::State& state, TRequestPath path, bool testNumbers) {
     const std::size_t count = testNumbers                       ? six.size()
                               : path != TRequestPath::PlainScan ? 10000
                                                                 : 1000;
-    const std::vector<std::string>& requests = testNumbers ? six : f.RandomRequests;
+    const std::vector<std::string>& requests = testNumbers                 ? six
+                                               : mix == TRequestMix::Words ? f.WordRequests
+                                                                           : f.RandomRequests;
     TCountingSink sink;
     for (auto _ : state) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -265,17 +291,22 @@ BENCHMARK(LowerBoundPrefix);
 BENCHMARK_CAPTURE(ContainsWord, restart_index, true);
 BENCHMARK_CAPTURE(ContainsWord, plain_scan, false);
 BENCHMARK(LowerBoundWhole);
-BENCHMARK_CAPTURE(Requests, test_numbers_digit_index, TRequestPath::DigitIndex, true)
+BENCHMARK_CAPTURE(Requests, test_numbers_digit_index, TRequestPath::DigitIndex,
+                  TRequestMix::TestNumbers)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Requests, test_numbers_restart_index, TRequestPath::RestartScan, true)
+BENCHMARK_CAPTURE(Requests, test_numbers_restart_index, TRequestPath::RestartScan,
+                  TRequestMix::TestNumbers)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Requests, test_numbers_plain_scan, TRequestPath::PlainScan, true)
+BENCHMARK_CAPTURE(Requests, test_numbers_plain_scan, TRequestPath::PlainScan,
+                  TRequestMix::TestNumbers)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Requests, random_digit_index, TRequestPath::DigitIndex, false)
+BENCHMARK_CAPTURE(Requests, random_digit_index, TRequestPath::DigitIndex, TRequestMix::Random)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Requests, random_restart_index, TRequestPath::RestartScan, false)
+BENCHMARK_CAPTURE(Requests, random_restart_index, TRequestPath::RestartScan, TRequestMix::Random)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Requests, random_plain_scan, TRequestPath::PlainScan, false)
+BENCHMARK_CAPTURE(Requests, random_plain_scan, TRequestPath::PlainScan, TRequestMix::Random)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Requests, words_digit_index, TRequestPath::DigitIndex, TRequestMix::Words)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildDigitIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadText)->Unit(benchmark::kMillisecond);

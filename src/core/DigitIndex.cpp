@@ -353,7 +353,6 @@ void TDigitIndex::Build(const TDic& dictionary) {
         }
         first = last;
     }
-    sampleHeads.shrink_to_fit();
     SampleHeads.swap(sampleHeads);
     // The table of leading digits has about as many rows as there are samples, up to 9^6.
     LeadDigits = 0;

@@ -601,6 +601,21 @@ const TDigitIndex& TDic::DigitIndex() {
     return FDigitIndex;
 }
 
+const TDigitIndex* TDic::IndexForRequests() {
+    if (DigitIndexBuilt && DigitIndexGeneration == WordList.Generation() &&
+        DigitIndexRestartBuild == RestartBuilds) {
+        return &FDigitIndex;
+    }
+    if (ScannedGeneration != WordList.Generation()) {
+        ScannedGeneration = WordList.Generation();
+        ScannedSegments = 0;
+    }
+    if (++ScannedSegments > static_cast<std::uint64_t>(WordList.Count()) / 4096) {
+        return &DigitIndex();
+    }
+    return nullptr;
+}
+
 void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag5, bool& flag4) {
     if (!UseRestartIndex || !HasRestartIndex()) {
         return;

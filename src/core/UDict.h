@@ -99,6 +99,11 @@ public:
     // The digit-key index of the list as it is now, built on first need and kept until the list
     // or its restart index changes.
     const TDigitIndex& DigitIndex();
+    // The digit-key index for the next segment of a request, or nullptr when the segment is to be
+    // spelt out by the scan. Building the index costs about what the scans of one segment for
+    // every 4,096 words cost, so it is built once the scans have taken that many: a run of a few
+    // requests never pays for it, a long run pays at most twice the least it could.
+    const TDigitIndex* IndexForRequests();
 
     // Derives LetterIndex and MaxWordLength from WordList and clears IndexStale. An entry whose
     // word has no first letter, or one outside a to z, leaves the current letter unchanged, so
@@ -177,6 +182,9 @@ private:
     std::uint64_t DigitIndexGeneration = 0;
     std::uint64_t DigitIndexRestartBuild = 0;
     std::uint64_t RestartBuilds = 0;
+    // The segments spelt out by the scan since the list last changed.
+    std::uint64_t ScannedSegments = 0;
+    std::uint64_t ScannedGeneration = 0;
 };
 
 // The hidden form that owns the file-open dialog; never shown itself.

@@ -106,8 +106,9 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
         }
         std::string_view segment = std::string_view(cleaned).substr(start, end - start);
         if (!segment.empty()) {
-            if (useIndex) {
-                IndexedSegment(dictionary.DigitIndex(), segment, SegmentCandidates[segments]);
+            const TDigitIndex* index = useIndex ? dictionary.IndexForRequests() : nullptr;
+            if (index != nullptr) {
+                IndexedSegment(*index, segment, SegmentCandidates[segments]);
             } else {
                 SearchSegment(dictionary, segment, 1, "", SegmentCandidates[segments]);
             }
