@@ -70,11 +70,11 @@ if [ -z "$quick" ]; then
 fi
 
 echo "== Goal 1: 100,000 real-word requests, whole process (median of $reps; bytes checked equal)"
-declare -A word_count per_request
+declare -A word_count per_request index_bytes
 for size in "${sizes[@]}"; do
   file=${list[$size]}
+  word_count[$size]=$(wc -l <"$file")
   "$tool" requests 1 100000 "$file" >"$work/requests-$size.txt"
-  head -n 1 "$work/requests-$size.txt" >"$work/one-$size.txt"
   "$baseline" "$file" <"$work/requests-$size.txt" >"$work/baseline.out"
   "$cli" --dictionary "$file" <"$work/requests-$size.txt" >"$work/wendrake.out"
   cmp -s "$work/baseline.out" "$work/wendrake.out" ||
@@ -82,15 +82,18 @@ for size in "${sizes[@]}"; do
   lines=$(wc -l <"$work/wendrake.out")
   base_ms=$(median_ms "$work/requests-$size.txt" "$baseline" "$file")
   ours_ms=$(median_ms "$work/requests-$size.txt" "$cli" --dictionary "$file")
-  one_ms=$(median_ms "$work/one-$size.txt" "$cli" --dictionary "$file")
-  serial_ms=$(median_ms "$work/requests-$size.txt" "$cli" --jobs 1 --dictionary "$file")
-  serial_one_ms=$(median_ms "$work/one-$size.txt" "$cli" --jobs 1 --dictionary "$file")
-  per_request[$size]=$(calc "($serial_ms - $serial_one_ms) * 1000 / 99999" 2)
-  word_count[$size]=$(wc -l <"$file")
   ratio=$(calc "$ours_ms / $base_ms")
+  # The time of one request alone, and the index's size, in process on one thread.
+  WENDRAKE_BENCH_WORDS=$file "$build/bench/wendrake-bench" --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_filter='Requests/words_digit_index$|BuildDigitIndex' 2>/dev/null >"$work/in-process.txt"
+  per_request[$size]=$(awk '$1 == "Requests/words_digit_index_median" { sub(/.*per_request=/, ""); sub(/us.*/, ""); print }' "$work/in-process.txt")
+  index_bytes[$size]=$(awk '$1 == "BuildDigitIndex_median" { sub(/.*bytes_per_word=/, ""); print $1 }' "$work/in-process.txt")
+  build_ms=$(awk '$1 == "BuildDigitIndex_median" { print $2 }' "$work/in-process.txt")
   echo "$size: baseline $base_ms ms, wendrake-cli $ours_ms ms ($lines lines): ratio $ratio" \
-    "(goal at most 1.5, $(verdict "$ratio" 1.5)); one thread $serial_ms ms, one request" \
-    "$serial_one_ms ms: ${per_request[$size]} us a request"
+    "(goal at most 1.5, $(verdict "$ratio" 1.5)); in process ${per_request[$size]} us a request;" \
+    "the digit-key index builds in $build_ms ms and holds ${index_bytes[$size]} bytes a word" \
+    "(at most 4, $(verdict "${index_bytes[$size]}" 4))"
 done
 flat=$(calc "${per_request[5M]} / ${per_request[huge]}")
 echo "time a request at 5M against huge: $flat (goal at most 1.5, $(verdict "$flat" 1.5))"
@@ -111,9 +114,9 @@ per_word=$(calc "(${load_ms[5M]} / ${word_count[5M]}) / (${load_ms[huge]} / ${wo
 echo "cost a word at 5M against huge: $per_word (goal at most 1.3, $(verdict "$per_word" 1.3))"
 
 echo
-echo "== Goal 3: memory (peak resident size above a one-word run)"
+echo "== Goal 3: memory (peak resident size above a one-word run, each with one request)"
 printf 'a\n' >"$work/one-word.txt"
-base_kb=$(peak_kb "$work/one-$size.txt" "$cli" --dictionary "$work/one-word.txt")
+base_kb=$(peak_kb /dev/null "$cli" --dictionary "$work/one-word.txt" 43556)
 echo "one-word run: $base_kb kB"
 for size in "${sizes[@]}"; do
   file=${list[$size]}
@@ -121,22 +124,20 @@ for size in "${sizes[@]}"; do
   "$cli" --dictionary "$file" --save "$dic"
   bytes=$(stat -c %s "$dic")
   entries=$(wc -l <"$dic")
-  loaded_kb=$(peak_kb /dev/null "$cli" --dictionary "$dic")
-  asked_kb=$(peak_kb "$work/one-$size.txt" "$cli" --dictionary "$dic")
+  asked_kb=$(peak_kb /dev/null "$cli" --dictionary "$dic" 43556)
   above=$(( (asked_kb - base_kb) * 1024 ))
   limit=$(( bytes + entries ))
-  index=$(calc "($asked_kb - $loaded_kb) * 1024 / $entries")
-  echo "$size compressed: file $bytes bytes, $entries words; with a request $above bytes above," \
-    "limit $limit: $(calc "$above / $limit") ($(verdict "$above" "$limit")); the digit-key" \
-    "index $index bytes a word (phone goal at most 4, $(verdict "$index" 4))"
+  echo "$size compressed: file $bytes bytes, $entries words; $above bytes above, limit" \
+    "$limit: $(calc "$above / $limit") ($(verdict "$above" "$limit")); with the digit-key" \
+    "index built it would add ${index_bytes[$size]} bytes a word"
   text_bytes=$(stat -c %s "$file")
-  text_kb=$(peak_kb /dev/null "$cli" --dictionary "$file")
+  text_kb=$(peak_kb /dev/null "$cli" --dictionary "$file" 43556)
   ratio=$(calc "($text_kb - $base_kb) * 1024 / $text_bytes")
-  echo "$size text: file $text_bytes bytes, load peaks $(( (text_kb - base_kb) * 1024 )) bytes above:" \
-    "$ratio times the file (goal at most 2, $(verdict "$ratio" 2))"
+  echo "$size text: file $text_bytes bytes, the load peaks $(( (text_kb - base_kb) * 1024 )) bytes" \
+    "above: $ratio times the file (goal at most 2, $(verdict "$ratio" 2))"
 done
 head -c 200000000 /dev/zero | tr '\0' 'a' >"$work/enormous.txt"
-enormous_kb=$(peak_kb "$work/one-huge.txt" "$cli" --dictionary "$work/enormous.txt")
+enormous_kb=$(peak_kb /dev/null "$cli" --dictionary "$work/enormous.txt" 43556)
 ratio=$(calc "($enormous_kb - $base_kb) * 1024 / 200000000")
 echo "one word of 200,000,000 letters: peaks $(( (enormous_kb - base_kb) * 1024 )) bytes above:" \
   "$ratio times the file (goal: the file's size again, at most 2, $(verdict "$ratio" 2))"

@@ -222,12 +222,13 @@ void TDigitIndex::Build(const TDic& dictionary) {
             return;
         }
         records.reserve(end - first);
-        // The key's state after each letter of the current word (its head, its tag's hash,
-        // whether every letter so far is a to z): a word shares the states of the letters it
-        // shares with the word before it, so only its own letters are read.
-        std::vector<std::uint64_t> heads(64, 0);
-        std::vector<std::uint64_t> hashes(64, TagHashStart);
-        std::vector<std::uint8_t> keyed(64, 1);
+        // The key's state after each of the first letters of the current word (its head, its
+        // tag's hash, whether every letter so far is a to z): a word shares the states of the up
+        // to fifteen letters it shares with the word before it, so only its own letters are read.
+        constexpr std::size_t Kept = EntryPrefixMask + 1;
+        std::uint64_t heads[Kept + 1] = {};
+        std::uint64_t hashes[Kept + 1] = {TagHashStart};
+        bool keyed[Kept + 1] = {true};
         std::string word;
         std::size_t cursor = list.StartOf(static_cast<int>(first));
         for (std::size_t position = first; position < end; ++position) {
@@ -259,24 +260,27 @@ void TDigitIndex::Build(const TDic& dictionary) {
                 OwnRestartWords.append(word);
             }
             const std::size_t length = word.size();
-            if (heads.size() <= length) {
-                heads.resize(2 * length + 1);
-                hashes.resize(2 * length + 1);
-                keyed.resize(2 * length + 1);
-            }
+            std::uint64_t head = heads[kept];
+            std::uint64_t hash = hashes[kept];
+            bool allKeyed = keyed[kept];
             for (std::size_t i = kept; i < length; ++i) {
                 const std::uint8_t code = CodeOfLetter(word[i]);
-                heads[i + 1] = i < HeadDigits
-                                   ? heads[i] | static_cast<std::uint64_t>(code) << (60 - 4 * i)
-                                   : heads[i];
-                hashes[i + 1] = NextTagHash(hashes[i], code);
-                keyed[i + 1] = keyed[i] & static_cast<std::uint8_t>(code != 0);
+                if (i < HeadDigits) {
+                    head |= static_cast<std::uint64_t>(code) << (60 - 4 * i);
+                }
+                hash = NextTagHash(hash, code);
+                allKeyed = allKeyed && code != 0;
+                if (i < Kept) {
+                    heads[i + 1] = head;
+                    hashes[i + 1] = hash;
+                    keyed[i + 1] = allKeyed;
+                }
             }
-            if (length == 0 || (ascending && repeat) || keyed[length] == 0) {
+            if (length == 0 || (ascending && repeat) || !allKeyed) {
                 continue;
             }
-            records.push_back({heads[length], static_cast<std::uint32_t>(position),
-                               static_cast<std::uint8_t>(hashes[length] >> 56)});
+            records.push_back({head, static_cast<std::uint32_t>(position),
+                               static_cast<std::uint8_t>(hash >> 56)});
         }
     };
     // A large ascending list is read in runs of whole groups on several threads.

@@ -239,12 +239,24 @@ void LoadWordListText(std::string bytes, TStringList& list) {
     std::vector<std::string_view> words;
     ExtractTextWords(text, words, true);
     SortWords(words.data(), words.size(), 0, 64);
-    std::size_t letters = 0;
-    for (std::string_view word : words) {
-        letters += word.size();
-    }
-    list.Reserve(letters / 2, words.size());
+    // The list's exact size is reserved, so that it is never copied while it grows: the
+    // entries' own letters and headers are counted in one pass over the sorted words.
+    std::size_t listBytes = 0;
+    std::size_t entries = 0;
     std::string_view previousWord;
+    for (std::string_view word : words) {
+        if (word == previousWord) {
+            continue;
+        }
+        const std::size_t prefixCount = SharedPrefix(previousWord, word);
+        if (prefixCount < word.size()) {
+            listBytes += 1 + word.size() - prefixCount;
+            ++entries;
+        }
+        previousWord = word;
+    }
+    list.Reserve(listBytes, entries);
+    previousWord = {};
     for (std::string_view word : words) {
         // A repeat is dropped whatever its length; a repeat longer than the prefix count's 15
         // letters would otherwise encode to letters and stand in the list twice.
@@ -339,6 +351,12 @@ struct TIndexRun {
     std::size_t WordLength = 0;
 };
 
+// The room for a buffer that must hold needed bytes: an eighth more, so that growing by steps
+// costs little, and no more, as one word of a damaged list may be as large as the whole list.
+std::size_t GrownSize(std::size_t needed) {
+    return needed + needed / 8 + 16;
+}
+
 // Decodes entries from at, which is entry i, up to end, into run; linesEnd ends the list.
 // What the loop changes for every entry is local: a store through a byte pointer could alias
 // anything in memory, and the loop would reload it after each entry.
@@ -391,7 +409,7 @@ void IndexEntries(const char* at, const char* const end, const char* const lines
         if (i % TStringList::GroupSize == 0) [[unlikely]] {
             // The words are copied sixteen bytes at a time where they are no longer.
             if (restartUsed + wordLength + 16 > restartWords.size()) {
-                restartWords.resize(2 * (restartUsed + wordLength + 16));
+                restartWords.resize(GrownSize(restartUsed + wordLength + 16));
             }
             std::memcpy(restartWords.data() + restartUsed, word,
                         wordLength <= 16 ? 16 : wordLength);
@@ -415,7 +433,7 @@ void IndexEntries(const char* at, const char* const end, const char* const lines
             letters);
         decode(letterCount, [&](std::size_t kept, const char* from, std::size_t length) {
             if (kept + length + 16 > buffer.size()) {
-                buffer.resize(2 * (kept + length) + 16);
+                buffer.resize(GrownSize(kept + length + 16));
                 word = buffer.data();
             }
             std::memcpy(word + kept, from, length);
@@ -572,9 +590,15 @@ void TDic::RebuildLetterIndex() {
         for (std::uint32_t end : second.RestartEnds) {
             restartStarts.push_back(end + shift);
         }
+        // A list read in one run keeps its run's words, which have room for the padding.
         std::string restartWords;
-        restartWords.reserve(restartBytes + 8);
-        restartWords.append(first.RestartWords).append(second.RestartWords).append(8, '\0');
+        if (second.RestartWords.empty()) {
+            restartWords.swap(first.RestartWords);
+        } else {
+            restartWords.reserve(restartBytes + 8);
+            restartWords.append(first.RestartWords).append(second.RestartWords);
+        }
+        restartWords.append(8, '\0');
         RestartWords.swap(restartWords);
         RestartStarts.swap(restartStarts);
     } else {
