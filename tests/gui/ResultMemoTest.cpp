@@ -149,6 +149,25 @@ TEST_F(TResultMemoTest, MouseAndKeysSelectAndScrollAsInTheTextBox) {
     }
 }
 
+// A drag held below the view scrolls it and takes the lines that come into view along.
+TEST_F(TResultMemoTest, DragBelowTheViewScrollsAndSelectsOn) {
+    ShowLines(NumberedLines(200));
+    QWidget* viewport = Viewed.Viewer->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, {10, 10});
+    QTest::mouseMove(viewport, {40, viewport->height() + 20});
+    QTest::qWait(600);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, {40, viewport->height() + 20});
+    const std::size_t top = Viewed.Viewer->TopLine();
+    EXPECT_GT(top, 0u);
+    const QString selected = Viewed.Viewer->SelectedText();
+    EXPECT_TRUE(selected.startsWith("LINE 0\n LINE 1\n")) << selected.left(40).toStdString();
+    EXPECT_TRUE(selected.contains(" LINE " + QString::number(top + 10))) << top;
+
+    // Released, the view holds still.
+    QTest::qWait(200);
+    EXPECT_EQ(Viewed.Viewer->TopLine(), top);
+}
+
 TEST_F(TResultMemoTest, SelectAllAndCopyPutEveryLineOnTheClipboard) {
     std::vector<std::string> lines = NumberedLines(5000);
     lines[17] = "Unhandled characters \"x \xc3\xa9\" ignored.";
