@@ -333,6 +333,35 @@ TEST_F(TMainWindowTest, SelectAllAndCopyGiveTheCommandLinesLines) {
     }
 }
 
+// Typing into Memo1 changes what it shows in the editable box and nothing in the lines view; in
+// both, the next request shows only its own lines.
+TEST_F(TMainWindowTest, TypingIntoMemo1LastsUntilTheNextRequest) {
+    WriteFile("Full.Dic", WordListText);
+    StartWindow();
+    const struct {
+        std::size_t Limit;
+        QStringList Typed;
+    } cases[] = {
+        {100, {" ACT", " BAT", " CATnew"}},
+        {0, {" ACT", " BAT", " CAT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Limit);
+        Form->Memo1->EditableLineLimit = c.Limit;
+        Form->WordEdt->setText("228");
+        QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+        QWidget* page = Form->Memo1->Page();
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(page, "new");
+        EXPECT_EQ(Lines(Form->Memo1), c.Typed);
+        EXPECT_EQ(Form->WordEdt->text(), "228");
+        Form->WordEdt->setText("43556");
+        QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+        EXPECT_EQ(Lines(Form->Memo1), QStringList{" HELLO"});
+    }
+}
+
 TEST_F(TMainWindowTest, ClickOnTheSelectedTestNumberRunsItAgain) {
     WriteFile("Full.Dic", WordListText);
     StartWindow();
