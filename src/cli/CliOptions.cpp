@@ -95,38 +95,39 @@ Exit status: 0 success, 1 a file other than the dictionary (or the output) faile
 3 the dictionary could not be opened.)";
 
 const TOptionSpec* FindOption(int id) {
-    for (const TOptionSpec& spec : Options) {
-        if (spec.Id == id) {
-            return &spec;
+    for (const TOptionSpec& entry : Options) {
+        if (entry.Id == id) {
+            return &entry;
         }
     }
     return nullptr;
 }
 
 // "  -d, --dictionary FILE" or "      --name VALUE": the left column of the option's help.
-std::string OptionHead(const TOptionSpec& spec) {
-    std::string head = spec.Id < LongOnlyId ? std::string("  -") + static_cast<char>(spec.Id) + ", "
-                                            : std::string("      ");
+std::string OptionHead(const TOptionSpec& entry) {
+    std::string head = entry.Id < LongOnlyId
+                           ? std::string("  -") + static_cast<char>(entry.Id) + ", "
+                           : std::string("      ");
     head += "--";
-    head += spec.Name;
-    if (spec.Value) {
+    head += entry.Name;
+    if (entry.Value) {
         head += ' ';
-        head += spec.Value;
+        head += entry.Value;
     }
     return head;
 }
 
 std::string HelpText() {
     std::size_t width = 0;
-    for (const TOptionSpec& spec : Options) {
-        width = std::max(width, OptionHead(spec).size());
+    for (const TOptionSpec& entry : Options) {
+        width = std::max(width, OptionHead(entry).size());
     }
     width += 2;
     std::string text = std::string(Usage) + "\n\n" + Introduction + "\n\n";
-    for (const TOptionSpec& spec : Options) {
-        std::string head = OptionHead(spec);
+    for (const TOptionSpec& entry : Options) {
+        std::string head = OptionHead(entry);
         text += head + std::string(width - head.size(), ' ');
-        for (const char* c = spec.Help; *c; ++c) {
+        for (const char* c = entry.Help; *c; ++c) {
             text += *c;
             if (*c == '\n') {
                 text += std::string(width, ' ');
@@ -149,22 +150,23 @@ int PrintAndExit(const std::string& text) {
 
 // The option as the user wrote it: its long name when argument is a long option, else its
 // short letter.
-std::string Written(const TOptionSpec& spec, std::string_view argument) {
-    if (argument.substr(0, 2) == "--" || spec.Id >= LongOnlyId) {
-        return std::string("--") + spec.Name;
+std::string Written(const TOptionSpec& entry, std::string_view argument) {
+    if (argument.substr(0, 2) == "--" || entry.Id >= LongOnlyId) {
+        return std::string("--") + entry.Name;
     }
-    return std::string("-") + static_cast<char>(spec.Id);
+    return std::string("-") + static_cast<char>(entry.Id);
 }
 
 // The message for what getopt_long refused: result is '?' or ':', argument the element of argv
 // it read last.
 int BadOption(int result, std::string_view argument) {
-    const TOptionSpec* spec = FindOption(optopt);
-    if (result == ':' && spec) {
-        return UsageError("option " + Written(*spec, argument) + " needs a value: " + spec->Value);
+    const TOptionSpec* entry = FindOption(optopt);
+    if (result == ':' && entry) {
+        return UsageError("option " + Written(*entry, argument) +
+                          " needs a value: " + entry->Value);
     }
-    if (spec) { // only a long option can be given a value it does not take, with '='
-        return UsageError(std::string("option --") + spec->Name + " takes no value");
+    if (entry) { // only a long option can be given a value it does not take, with '='
+        return UsageError(std::string("option --") + entry->Name + " takes no value");
     }
     if (optopt != 0) {
         return UsageError(std::string("unknown option -") + static_cast<char>(optopt));
@@ -296,12 +298,12 @@ int UsageError(const std::string& problem) {
 int ParseOptions(int argc, char** argv, TOptions& options) {
     std::vector<option> longOptions;
     std::string shortOptions = ":"; // a missing value is told from an unknown option
-    for (const TOptionSpec& spec : Options) {
+    for (const TOptionSpec& entry : Options) {
         longOptions.push_back(
-            {spec.Name, spec.Value ? required_argument : no_argument, nullptr, spec.Id});
-        if (spec.Id < LongOnlyId) {
-            shortOptions += static_cast<char>(spec.Id);
-            shortOptions += spec.Value ? ":" : "";
+            {entry.Name, entry.Value ? required_argument : no_argument, nullptr, entry.Id});
+        if (entry.Id < LongOnlyId) {
+            shortOptions += static_cast<char>(entry.Id);
+            shortOptions += entry.Value ? ":" : "";
         }
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
