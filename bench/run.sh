@@ -64,8 +64,7 @@ if [ -z "$quick" ]; then
     tee "$work/bench.txt"
   median_of() { awk -v name="$1_median" '$1 == name { print $2 }' "$work/bench.txt"; }
   echo "in process: compressed load $(median_of LoadCompressed) ms, bare read() of the file" \
-    "$(median_of ReadCompressedFile) ms: ratio $(calc "$(median_of LoadCompressed) / $(median_of ReadCompressedFile)")" \
-    "(goal 6: at most 2.5, $(verdict "$(calc "$(median_of LoadCompressed) / $(median_of ReadCompressedFile)")" 2.5))"
+    "$(median_of ReadCompressedFile) ms from the page cache (goal 6 is timed as processes below)"
   echo
 fi
 
@@ -99,12 +98,12 @@ flat=$(calc "${per_request[5M]} / ${per_request[huge]}")
 echo "time a request at 5M against huge: $flat (goal at most 1.5, $(verdict "$flat" 1.5))"
 
 echo
-echo "== Goal 2: text load, whole process with no request (median of $reps)"
+echo "== Goal 2: text load, whole process, one request that needs no index (--count 2; median of $reps)"
 declare -A load_ms
 for size in "${sizes[@]}"; do
   file=${list[$size]}
   base_ms=$(median_ms /dev/null "$baseline" "$file")
-  load_ms[$size]=$(median_ms /dev/null "$cli" --dictionary "$file")
+  load_ms[$size]=$(median_ms /dev/null "$cli" --dictionary "$file" --count 2)
   ratio=$(calc "${load_ms[$size]} / $base_ms")
   echo "$size: baseline load $base_ms ms, wendrake-cli ${load_ms[$size]} ms: ratio $ratio" \
     "$([ "$size" = huge ] || echo "(goal at most 1.5, $(verdict "$ratio" 1.5))");" \
@@ -158,6 +157,16 @@ echo "$(wc -l <"$work/big.out") lines, $(stat -c %s "$work/big.out") bytes: prin
   "(printed $print_ms less counted $count_ms), writing them in 1 MiB blocks $floor ms" \
   "(written $blocks_ms less read $read_ms): ratio $ratio (goal at most 1.5, $(verdict "$ratio" 1.5))"
 
+echo
+echo "== Goal 6: compressed load against the bare read() of the file, whole processes (median of $reps)"
+for size in "${sizes[@]}"; do
+  dic=$work/$size.Dic
+  load=$(median_ms /dev/null "$cli" --dictionary "$dic" --count 2)
+  bare=$(median_ms /dev/null "$tool" read "$dic")
+  ratio=$(calc "$load / $bare")
+  echo "$size: wendrake-cli --count 2 $load ms, read() in 1 MiB blocks $bare ms: ratio $ratio" \
+    "(goal at most 2.5, $(verdict "$ratio" 2.5))"
+done
 echo
 echo "== Goal 6: process start (median of $(( reps * 3 )))"
 reps=$(( reps * 3 ))

@@ -489,8 +489,11 @@ void TDic::RebuildLetterIndex() {
         std::min(lines.find_first_not_of('\n'), lines.size()), static_cast<std::size_t>(count)));
     TIndexRun first, second;
     first.Ascending = leadingEmpty == 0;
+    // Room for every restart point of both runs and one start more: the restart starts are made
+    // in place from the first run's ends.
     first.RestartEnds.reserve(
-        static_cast<std::size_t>((count + TStringList::GroupSize - 1) / TStringList::GroupSize));
+        static_cast<std::size_t>((count + TStringList::GroupSize - 1) / TStringList::GroupSize) +
+        1);
     const char* const start = lines.data() + leadingEmpty;
     // The second run starts at the first entry of prefix count 0 from the middle on, which the
     // second thread finds itself; the first run reads up to the middle meanwhile.
@@ -582,10 +585,8 @@ void TDic::RebuildLetterIndex() {
         // Restart point k's word ends at RestartStarts[k + 1], and eight bytes follow the last
         // word, so that every word has eight to read.
         std::vector<std::uint32_t> restartStarts;
-        restartStarts.reserve(first.RestartEnds.size() + second.RestartEnds.size() + 1);
-        restartStarts.push_back(0);
-        restartStarts.insert(restartStarts.end(), first.RestartEnds.begin(),
-                             first.RestartEnds.end());
+        restartStarts.swap(first.RestartEnds);
+        restartStarts.insert(restartStarts.begin(), 0);
         const auto shift = static_cast<std::uint32_t>(first.RestartWords.size());
         for (std::uint32_t end : second.RestartEnds) {
             restartStarts.push_back(end + shift);
