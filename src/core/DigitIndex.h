@@ -29,7 +29,9 @@ class TDigitIndex {
 public:
     TDigitIndex() = default;
     // Indexes the words of dictionary.WordList as they are now; each distinct word once, with
-    // the header byte (excluded / flag5 / flag4 bits, as in UDict.h) of its first entry.
+    // the header byte (excluded / flag5 / flag4 bits, as in UDict.h) of its first entry. The
+    // header is read from the list when a word is visited, so a flag set since (ExcludeWord)
+    // shows. A large ascending list is read and sorted on several threads.
     void Build(const TDic& dictionary);
     // Calls visit(std::string_view word, unsigned char header) for every word whose key equals
     // key (digits '2'..'9'), in ascending word order. Nothing for an empty key or other digits.

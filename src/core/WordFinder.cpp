@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "AsciiCase.h"
@@ -156,17 +157,28 @@ void TRequest::EmitPhrases(int depth, std::string& phrase, TLineSink& lines) con
 }
 
 void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
-    std::string block;
-    block.reserve(TextBlockSize + 4096);
-    auto flushIfFull = [&] {
-        if (block.size() >= TextBlockSize) {
-            text.Write(block);
-            block.clear();
+    // Lines are copied into one block, handed out whenever the next line would not fit.
+    std::string block(TextBlockSize, '\0');
+    std::size_t used = 0;
+    auto put = [&](std::string_view first, std::string_view second, std::string_view third) {
+        const std::size_t size = first.size() + second.size() + third.size();
+        if (used + size > block.size()) {
+            if (used > 0) {
+                text.Write(std::string_view(block.data(), used));
+                used = 0;
+            }
+            if (size > block.size()) {
+                block.resize(size);
+            }
         }
+        char* out = block.data() + used;
+        std::memcpy(out, first.data(), first.size());
+        std::memcpy(out + first.size(), second.data(), second.size());
+        std::memcpy(out + first.size() + second.size(), third.data(), third.size());
+        used += size;
     };
     for (const std::string& line : MessageLines) {
-        block.append(prefix).append(line).push_back('\n');
-        flushIfFull();
+        put(prefix, line, "\n");
     }
     std::vector<const std::vector<std::string>*> lists;
     for (const std::vector<std::string>& words : Capitals) {
@@ -175,44 +187,40 @@ void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
         }
     }
     if (lists.empty()) {
-        block.append(prefix).push_back('\n');
-        text.Write(block);
-        return;
-    }
-    // The last list's words vary fastest: each is kept as " WORD\n" in one string, and every
-    // line is the phrase of the other lists' words followed by one of them.
-    const std::vector<std::string>& lastWords = *lists.back();
-    lists.pop_back();
-    std::string tails;
-    std::vector<std::size_t> tailEnds;
-    for (const std::string& word : lastWords) {
-        tails.append(" ").append(word).push_back('\n');
-        tailEnds.push_back(tails.size());
-    }
-    std::vector<std::size_t> choice(lists.size(), 0);
-    std::string head;
-    for (;;) {
-        head.assign(prefix);
-        for (std::size_t list = 0; list < lists.size(); ++list) {
-            head.append(" ").append((*lists[list])[choice[list]]);
+        put(prefix, "\n", {});
+    } else {
+        // The last list's words vary fastest: each is kept as " WORD\n" in one string, and
+        // every line is the phrase of the other lists' words followed by one of them.
+        const std::vector<std::string>& lastWords = *lists.back();
+        lists.pop_back();
+        std::string tails;
+        std::vector<std::size_t> tailEnds;
+        for (const std::string& word : lastWords) {
+            tails.append(" ").append(word).push_back('\n');
+            tailEnds.push_back(tails.size());
         }
-        std::size_t tailStart = 0;
-        for (std::size_t tailEnd : tailEnds) {
-            block.append(head).append(tails, tailStart, tailEnd - tailStart);
-            tailStart = tailEnd;
-            flushIfFull();
-        }
-        // The next choice, the last of the other lists first.
-        std::size_t list = lists.size();
-        while (list > 0 && ++choice[list - 1] == lists[list - 1]->size()) {
-            choice[--list] = 0;
-        }
-        if (list == 0) {
-            break;
+        std::vector<std::size_t> choice(lists.size(), 0);
+        std::string head;
+        for (bool more = true; more;) {
+            head.assign(prefix);
+            for (std::size_t list = 0; list < lists.size(); ++list) {
+                head.append(" ").append((*lists[list])[choice[list]]);
+            }
+            std::size_t tailStart = 0;
+            for (std::size_t tailEnd : tailEnds) {
+                put(head, std::string_view(tails).substr(tailStart, tailEnd - tailStart), {});
+                tailStart = tailEnd;
+            }
+            // The next choice, the last of the other lists first.
+            std::size_t list = lists.size();
+            while (list > 0 && ++choice[list - 1] == lists[list - 1]->size()) {
+                choice[--list] = 0;
+            }
+            more = list > 0;
         }
     }
-    if (!block.empty()) {
-        text.Write(block);
+    if (used > 0) {
+        text.Write(std::string_view(block.data(), used));
     }
 }
 

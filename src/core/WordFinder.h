@@ -51,7 +51,7 @@ public:
     // Appends the lines of every combination of the lists from depth on, each after phrase.
     void EmitPhrases(int depth, std::string& phrase, TLineSink& lines) const;
     // Writes the text of the lines Emit would append, each after prefix and ended by a line
-    // feed, in blocks of about TextBlockSize bytes.
+    // feed, in blocks of at most TextBlockSize bytes (a longer line in a block of its own).
     void EmitText(std::string_view prefix, TTextSink& text) const;
     static constexpr std::size_t TextBlockSize = 1 << 18;
     // The number of lines Emit would append, as a decimal number, without generating them.
