@@ -29,6 +29,12 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// A value in a matching pair of quotes, which reading takes off.
+bool InQuotes(std::string_view value) {
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+           value.back() == value.front();
+}
+
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
@@ -107,9 +113,7 @@ TFound Find(std::string_view text, std::string_view section, std::string_view ke
 // one with blanks at either end or one in a matching pair of quotes, goes in a pair of double
 // quotes, which reading takes off again. Every other value is written as it is.
 std::string WrittenValue(const std::string& value) {
-    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                        value.back() == value.front();
-    if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || quoted))
+    if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || InQuotes(value)))
         return "\"" + value + "\"";
     return value;
 }
@@ -158,8 +162,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
         return defaultValue;
     std::string_view value =
         Trim(std::string_view(text).substr(found.ValueBegin, found.LineEnd - found.ValueBegin));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
+    if (InQuotes(value))
         value = value.substr(1, value.size() - 2);
     return std::string(value);
 }
