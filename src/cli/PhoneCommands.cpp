@@ -38,8 +38,7 @@ private:
     void AnswerText(std::string_view input, TBatchSink& sink) {
         TDigitsText digits = WordsToDigits(input, Run.Settings.Region);
         if (!digits.Ok()) {
-            sink.Err(Message(digits.Message));
-            sink.Mark();
+            Refuse(digits.Message, sink);
             return;
         }
         WriteLine(digits.Line(), sink);
@@ -48,8 +47,7 @@ private:
     void AnswerNumber(std::string_view input, TBatchSink& sink) {
         TPhoneNumber number = ParsePhoneNumber(input, Run.Settings.Region);
         if (!number.Ok()) {
-            sink.Err(Message(number.Message));
-            sink.Mark();
+            Refuse(number.Message, sink);
             return;
         }
         if (!number.Valid) {
@@ -74,6 +72,12 @@ private:
         if (!any) {
             WriteLine(NoRenderingLine, sink);
         }
+    }
+
+    // An input that is no number: its message on standard error, and the batch marked.
+    static void Refuse(const std::string& message, TBatchSink& sink) {
+        sink.Err(Message(message));
+        sink.Mark();
     }
 
     void WriteLine(std::string_view text, TBatchSink& sink) {
