@@ -1,7 +1,6 @@
 #include "CliOptions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "AsciiCase.h"
 #include "PhoneWords.h"
 
 namespace {
@@ -275,8 +275,9 @@ int ApplyOption(int id, const char* value, TOptions& options) {
                               value + "\"");
         }
         options.Region = value;
-        std::transform(options.Region.begin(), options.Region.end(), options.Region.begin(),
-                       [](char c) { return static_cast<char>(std::toupper(c)); });
+        for (char& c : options.Region) {
+            c = UpperAscii(c);
+        }
         break;
     case 'j':
         return NumberOption("--jobs", value, 1, MaxJobs, options.Jobs);
