@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 #include <string_view>
-#include <unistd.h>
 
 #include "OrderedBatch.h"
 
@@ -94,14 +93,12 @@ private:
 
 } // namespace
 
-TPhoneOutcome RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run) {
+bool RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run, TBatchWriter& writer) {
     const bool prefixed = run.Inputs.size() != 1;
     TVectorSource arguments(run.Inputs);
     TStreamSource standardInput(std::cin);
     TLineSource& source = run.Inputs.empty() ? static_cast<TLineSource&>(standardInput)
                                              : static_cast<TLineSource&>(arguments);
-    // An interactive user sees each answer as soon as it is ready; a pipe gets full buffers.
-    TStdWriter writer(::isatty(STDOUT_FILENO) != 0);
     TBatchSettings settings;
     // No more workers than arguments: each costs a fork.
     settings.Jobs = std::max(1, run.Jobs);
@@ -112,9 +109,6 @@ TPhoneOutcome RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run) 
     // libphonenumber matches every number under one lock of its own, which threads would
     // wait on; processes each have their own.
     settings.Processes = true;
-    TPhoneOutcome outcome;
-    outcome.BadInput = RunOrderedBatch(
+    return RunOrderedBatch(
         source, [&] { return TLineWork(TPhoneAnswer(finder, run, prefixed)); }, writer, settings);
-    outcome.OutputFailed = !writer.Finish();
-    return outcome;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OrderedBatch.h"
 #include "PhoneWords.h"
 
 struct TPhoneRun {
@@ -17,16 +18,12 @@ struct TPhoneRun {
     std::vector<std::string> Inputs; // empty: the lines of standard input
 };
 
-struct TPhoneOutcome {
-    bool BadInput = false;     // some input was no number; its message went to standard error
-    bool OutputFailed = false; // standard output could not be written
-};
-
 // The line printed for a number that has no rendering.
 inline constexpr const char* NoRenderingLine = "No words fit this number.";
 
-// Answers every input of run. finder may be null for --to-digits, which needs no dictionary.
-// Renderings and --to-digits lines go to standard output; an input that is no number gets a
-// message naming it on standard error, and a number that is not valid for its region a note
-// there beside its renderings; either way the batch goes on with the next input.
-TPhoneOutcome RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run);
+// Answers every input of run through writer. finder may be null for --to-digits, which needs no
+// dictionary. Renderings and --to-digits lines go to standard output; an input that is no number
+// gets a message naming it on standard error, and a number that is not valid for its region a
+// note there beside its renderings; either way the batch goes on with the next input. True when
+// some input was no number. Whether the output got through, the caller's writer tells.
+bool RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run, TBatchWriter& writer);

@@ -26,70 +26,34 @@
 
 namespace {
 
-// One buffered stream for every line; a flush per line would cost more than the search.
-class TOutput {
-public:
-    TOutput() { Buffer.reserve(Capacity); }
-    void Write(std::string_view text) {
-        if (Buffer.size() + text.size() > Capacity) {
-            Flush();
-            // A block as large as the buffer goes out as it is.
-            if (text.size() >= Capacity) {
-                WriteOut(text);
-                return;
-            }
-        }
-        Buffer.append(text);
-    }
-    void Flush() {
-        WriteOut(Buffer);
-        Buffer.clear();
-    }
-    // Flushes and reports whether every byte reached standard output.
-    bool Finish() {
-        Flush();
-        return std::fflush(stdout) == 0 && !Failed && !std::ferror(stdout);
-    }
-
-private:
-    void WriteOut(std::string_view bytes) {
-        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-            Failed = true;
-        }
-    }
-
-    static constexpr std::size_t Capacity = 1 << 16;
-    std::string Buffer;
-    bool Failed = false;
-};
-
 // A request's text straight into the stream, in the request's blocks.
 class TOutputText : public TTextSink {
 public:
-    explicit TOutputText(TOutput& output) : Output(output) {}
-    void Write(std::string_view bytes) override { Output.Write(bytes); }
+    explicit TOutputText(TStdWriter& output) : Output(output) {}
+    void Write(std::string_view bytes) override { Output.Out(bytes); }
 
 private:
-    TOutput& Output;
+    TStdWriter& Output;
 };
 
 class TOutputSink : public TLineSink {
 public:
-    TOutputSink(TOutput& output, std::string prefix) : Output(output), Prefix(std::move(prefix)) {}
+    TOutputSink(TStdWriter& output, std::string prefix)
+        : Output(output), Prefix(std::move(prefix)) {}
     void Clear() override {}
     void Append(std::string_view line) override {
-        Output.Write(Prefix);
-        Output.Write(line);
-        Output.Write("\n");
+        Output.Out(Prefix);
+        Output.Out(line);
+        Output.Out("\n");
     }
 
 private:
-    TOutput& Output;
+    TStdWriter& Output;
     std::string Prefix;
 };
 
 void Answer(TDic& dictionary, const std::string& input, bool count, const std::string& prefix,
-            TOutput& output) {
+            TStdWriter& output) {
     TRequest request(dictionary, input);
     if (count) {
         TOutputSink(output, prefix).Append(request.LineCount());
@@ -119,7 +83,7 @@ private:
 
 // Several requests, from the arguments or standard input, answered on jobs threads when the
 // dictionary lets requests share it, else on one; the output is the same either way.
-bool AnswerBatch(TDic& dictionary, const TOptions& options, int jobs) {
+void AnswerBatch(TDic& dictionary, const TOptions& options, int jobs, TStdWriter& writer) {
     if (!PrepareSharedRequests(dictionary)) {
         jobs = 1;
     }
@@ -127,8 +91,6 @@ bool AnswerBatch(TDic& dictionary, const TOptions& options, int jobs) {
     TStreamSource standardInput(std::cin);
     TLineSource& source = options.Requests.empty() ? static_cast<TLineSource&>(standardInput)
                                                    : static_cast<TLineSource&>(arguments);
-    // An interactive user sees each answer as soon as it is ready; a pipe gets full buffers.
-    TStdWriter writer(::isatty(STDOUT_FILENO) != 0);
     const bool count = options.Count;
     auto answer = [&dictionary, count](std::string_view request, TBatchSink& sink) {
         TBatchLineSink lines(sink, request);
@@ -140,7 +102,6 @@ bool AnswerBatch(TDic& dictionary, const TOptions& options, int jobs) {
         }
     };
     RunOrderedBatch(source, [&] { return TLineWork(answer); }, writer, {jobs});
-    return writer.Finish();
 }
 
 // The dictionary's messages and error reports on standard error, each with the program's name;
@@ -289,7 +250,9 @@ int Run(int argc, char** argv) {
     if (needsDictionary && dictionary.FileName.empty()) {
         return ExitNoDictionary;
     }
-    TOutput output;
+    // One writer for every mode. An interactive user sees each answer of a batch as soon as it
+    // is ready; a pipe gets full buffers.
+    TStdWriter output(::isatty(STDOUT_FILENO) != 0);
     try {
         for (const std::string& exclude : options.Excludes) {
             if (!needsDictionary) {
@@ -301,7 +264,7 @@ int Run(int argc, char** argv) {
             dictionary.ExcludeWordsOf(readable(exclude));
         }
         if (saveToOutput) {
-            output.Write(dictionary.WordList.Lines());
+            output.Out(dictionary.WordList.Lines());
         } else if (!options.Save.empty()) {
             dictionary.SaveToFile(options.Save);
             if (options.Requests.empty()) {
@@ -314,7 +277,6 @@ int Run(int argc, char** argv) {
     }
 
     const int jobs = options.Jobs > 0 ? options.Jobs : AvailableJobs();
-    bool written = true;
     int status = ExitSuccess;
     if ((options.Phone || options.ToDigits) && !saveToOutput) {
         std::unique_ptr<TPhoneWords> finder;
@@ -331,15 +293,13 @@ int Run(int argc, char** argv) {
         run.Count = options.Count;
         run.Jobs = jobs;
         run.Inputs = options.Requests;
-        const TPhoneOutcome outcome = RunPhoneRequests(finder.get(), run);
-        written = !outcome.OutputFailed;
-        status = outcome.BadInput ? ExitUsage : ExitSuccess;
+        status = RunPhoneRequests(finder.get(), run, output) ? ExitUsage : ExitSuccess;
     } else if (options.Requests.size() == 1) {
         Answer(dictionary, options.Requests[0], options.Count, "", output);
     } else if (!saveToOutput) {
-        written = AnswerBatch(dictionary, options, jobs);
+        AnswerBatch(dictionary, options, jobs, output);
     }
-    if (!output.Finish() || !written) {
+    if (!output.Finish()) {
         std::fprintf(stderr, "%s: cannot write to standard output\n", ProgramName);
         return ExitFailure;
     }
