@@ -25,15 +25,8 @@ protected:
 };
 
 TEST_F(CliOptionsTest, OptionsAreParsedTheUsualWay) {
-    struct TCase {
-        std::vector<std::string> Arguments;
-        std::string Input;
-        int Status;
-        std::string Out;
-        std::string Err;
-    };
     const std::string unhandledDash = "Unhandled characters \"-\" ignored.\n********************\n";
-    const std::vector<TCase> cases = {
+    const std::vector<TRunCase> cases = {
         {{"-d", Dictionary, "43556"}, "", 0, " HELLO\n", ""},
         {{"--dictionary=" + Dictionary, "43556"}, "", 0, " HELLO\n", ""},
         {{"--dict", Dictionary, "43556"}, "", 0, " HELLO\n", ""}, // a unique abbreviation
@@ -106,12 +99,8 @@ TEST_F(CliOptionsTest, OptionsAreParsedTheUsualWay) {
         {{"-V"}, "", 0, "wendrake-cli " WENDRAKE_VERSION "\n", ""},
         {{"-h", "--frobnicate"}, "", 0, Run({"--help"}).Out, ""},
     };
-    for (const TCase& c : cases) {
-        const TResult result = Run(c.Arguments, c.Input);
-        const std::string name = testing::PrintToString(c.Arguments);
-        EXPECT_EQ(result.Status, c.Status) << name << "\n" << result.Err;
-        EXPECT_EQ(result.Out, c.Out) << name;
-        EXPECT_EQ(result.Err, c.Err) << name;
+    for (const TRunCase& c : cases) {
+        ExpectRun(c, Run(c.Arguments, c.Input));
     }
 }
 

@@ -29,17 +29,10 @@ protected:
 };
 
 TEST_F(CliPhoneTest, NumbersAndTextsGiveTheirLines) {
-    struct TCase {
-        std::vector<std::string> Arguments;
-        std::string Input;
-        int Status;
-        std::string Out;
-        std::string Err;
-    };
     const std::string invalid = "wendrake-cli: \"3569377\": not a valid number in region US\n";
     const std::string noValid =
         "wendrake-cli: \"+1 800 000 0000\": not a valid international number\n";
-    const std::vector<TCase> cases = {
+    const std::vector<TRunCase> cases = {
         {{"--phone", "--top", "3", "+1 (800) 356-9377"},
          "",
          0,
@@ -103,15 +96,8 @@ TEST_F(CliPhoneTest, NumbersAndTextsGiveTheirLines) {
          "wendrake-cli: \"x!\" is not a phone number: \"!\" is not a digit, a letter or a "
          "separator\n"},
     };
-    for (const TCase& c : cases) {
-        TResult result = Run(c.Arguments, c.Input);
-        std::string shown;
-        for (const std::string& argument : c.Arguments) {
-            shown += " " + argument;
-        }
-        EXPECT_EQ(result.Status, c.Status) << shown;
-        EXPECT_EQ(result.Out, c.Out) << shown;
-        EXPECT_EQ(result.Err, c.Err) << shown;
+    for (const TRunCase& c : cases) {
+        ExpectRun(c, Run(c.Arguments, c.Input));
     }
 }
 

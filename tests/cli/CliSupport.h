@@ -34,6 +34,23 @@ inline std::string ReadAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// One run of the program in a table of cases, and all that it must give.
+struct TRunCase {
+    std::vector<std::string> Arguments;
+    std::string Input;
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+// Checks a run against its case: the status and both streams in full, naming the arguments.
+inline void ExpectRun(const TRunCase& c, const TResult& result) {
+    const std::string name = ::testing::PrintToString(c.Arguments);
+    EXPECT_EQ(result.Status, c.Status) << name << "\n" << result.Err;
+    EXPECT_EQ(result.Out, c.Out) << name;
+    EXPECT_EQ(result.Err, c.Err) << name;
+}
+
 class TCliFixture : public ::testing::Test {
 protected:
     void SetUp() override {
