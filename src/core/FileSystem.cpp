@@ -92,14 +92,20 @@ bool MayWrite(const std::string& target, const struct stat& info, std::string& r
     return true;
 }
 
-// Gives the new file the old one's owner, group and permissions. The owner is kept where the
-// user may give it (root may; others only their own groups); otherwise the file is the user's.
-bool TakeOldOwnerAndMode(int fd, bool exists, const struct stat& info, mode_t mode) {
+// Writes bytes into the new file fd, gives it the old file's owner, group and permissions (info,
+// when exists; else the user's, 0644) and syncs it. The owner is kept where the user may give it
+// (root may; others only their own groups); otherwise the file is the user's.
+bool FillNewFile(int fd, std::string_view bytes, bool exists, const struct stat& info) {
+    if (!WriteAll(fd, bytes)) {
+        return false;
+    }
     if (exists && (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
         ::fchown(fd, info.st_uid, info.st_gid) != 0) {
         // Not the user's to give: the file stays the user's.
     }
-    return ::fchmod(fd, mode) == 0; // after the owner, which may clear set-id bits
+    const mode_t mode = exists ? (info.st_mode & 07777) : 0644;
+    // The mode after the owner, which may clear set-id bits.
+    return ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
 }
 
 // A name for the new file beside the target that no entry of the folder has yet, tried by
@@ -159,7 +165,7 @@ enum class TUnnamedWrite { Done, Failed, Unavailable };
 // link; the named temporary file is used then.
 TUnnamedWrite WriteUnnamed(const std::filesystem::path& folder, const std::string& target,
                            std::string_view bytes, bool exists, const struct stat& info,
-                           mode_t mode, std::string& reason) {
+                           std::string& reason) {
 #if defined(O_TMPFILE)
     const std::string pending = PendingName(folder, target);
     RemoveStalePending(pending);
@@ -167,8 +173,7 @@ TUnnamedWrite WriteUnnamed(const std::filesystem::path& folder, const std::strin
     if (file.Get() < 0 || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
         return TUnnamedWrite::Unavailable;
     }
-    if (!WriteAll(file.Get(), bytes) || !TakeOldOwnerAndMode(file.Get(), exists, info, mode) ||
-        ::fsync(file.Get()) != 0) {
+    if (!FillNewFile(file.Get(), bytes, exists, info)) {
         reason = Reason();
         return TUnnamedWrite::Failed;
     }
@@ -192,7 +197,7 @@ TUnnamedWrite WriteUnnamed(const std::filesystem::path& folder, const std::strin
     }
     return TUnnamedWrite::Done;
 #else
-    (void)folder, (void)target, (void)bytes, (void)exists, (void)info, (void)mode, (void)reason;
+    (void)folder, (void)target, (void)bytes, (void)exists, (void)info, (void)reason;
     return TUnnamedWrite::Unavailable;
 #endif
 }
@@ -307,13 +312,12 @@ bool ReplaceFile(const std::string& fileName, std::string_view bytes, bool rewri
     if (exists && !MayWrite(target, info, reason)) {
         return false;
     }
-    const mode_t mode = exists ? (info.st_mode & 07777) : 0644;
     const std::filesystem::path path = target;
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) {
         folder = ".";
     }
-    switch (WriteUnnamed(folder, target, bytes, exists, info, mode, reason)) {
+    switch (WriteUnnamed(folder, target, bytes, exists, info, reason)) {
     case TUnnamedWrite::Done:
         SyncFolder(folder);
         return true;
@@ -356,8 +360,7 @@ bool ReplaceFile(const std::string& fileName, std::string_view bytes, bool rewri
         }
         return ::close(out.Release()) == 0 || (reason = Reason(), false);
     }
-    bool ok = WriteAll(file.Get(), bytes) && TakeOldOwnerAndMode(file.Get(), exists, info, mode) &&
-              ::fsync(file.Get()) == 0;
+    bool ok = FillNewFile(file.Get(), bytes, exists, info);
     ok = ok && ::close(file.Release()) == 0;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
