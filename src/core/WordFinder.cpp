@@ -171,11 +171,13 @@ void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
                 block.resize(size);
             }
         }
-        char* out = block.data() + used;
-        std::memcpy(out, first.data(), first.size());
-        std::memcpy(out + first.size(), second.data(), second.size());
-        std::memcpy(out + first.size() + second.size(), third.data(), third.size());
-        used += size;
+        // An empty part may have no bytes at all behind it, which memcpy may not be given.
+        for (std::string_view part : {first, second, third}) {
+            if (!part.empty()) {
+                std::memcpy(block.data() + used, part.data(), part.size());
+                used += part.size();
+            }
+        }
     };
     for (const std::string& line : MessageLines) {
         put(prefix, line, "\n");
