@@ -215,8 +215,10 @@ void BM_PhoneIndexMemory(benchmark::State& state) {
         return static_cast<double>(bytes) / fixture.WordCount;
     };
     state.counters["words"] = fixture.WordCount;
-    state.counters["all_bytes_per_word"] = perWord(fixture.Finder->MemoryUsed());
+    // The finder's own table, and the digit-key index it shares with the dictionary's requests.
     state.counters["key_table_bytes_per_word"] = perWord(fixture.Finder->KeyTableMemoryUsed());
+    state.counters["shared_index_bytes_per_word"] =
+        perWord(fixture.Dictionary.DigitIndex().MemoryUsed());
 }
 BENCHMARK(BM_PhoneIndexMemory);
 

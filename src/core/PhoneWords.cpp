@@ -519,7 +519,8 @@ private:
 } // namespace
 
 struct TPhoneWords::TImpl {
-    TDigitIndex Index;
+    TDigitIndex OwnIndex; // empty when the dictionary's index serves
+    const TDigitIndex* Index = &OwnIndex;
     TPhoneKeyTable Table;
 
     // The words of a key come from the digit-key index, without the excluded ones.
@@ -593,8 +594,13 @@ struct TPhoneWords::TImpl {
     }
 };
 
+TPhoneWords::TPhoneWords(TDic& dictionary) : Impl(std::make_unique<TImpl>()) {
+    Impl->Index = &dictionary.DigitIndex();
+    Impl->Table.Build(dictionary);
+}
+
 TPhoneWords::TPhoneWords(const TDic& dictionary) : Impl(std::make_unique<TImpl>()) {
-    Impl->Index.Build(dictionary);
+    Impl->OwnIndex.Build(dictionary);
     Impl->Table.Build(dictionary);
 }
 
@@ -605,7 +611,7 @@ std::vector<std::string> TPhoneWords::Find(const TPhoneNumber& number,
     TTopVisitor top(settings.Top);
     TSearchLease search;
     if (settings.Top > 0 && Impl->Fill(*search, number, settings)) {
-        TImpl::TSource source(Impl->Index);
+        TImpl::TSource source(*Impl->Index);
         (*search).Walk(source, top);
     }
     return std::move(top.Best);
@@ -616,7 +622,7 @@ void TPhoneWords::ForEachRendering(const TPhoneNumber& number, const TPhoneSetti
     TFunctionVisitor visitor(visit);
     TSearchLease search;
     if (Impl->Fill(*search, number, settings)) {
-        TImpl::TSource source(Impl->Index);
+        TImpl::TSource source(*Impl->Index);
         (*search).Walk(source, visitor);
     }
 }
@@ -626,12 +632,12 @@ std::uint64_t TPhoneWords::Count(const TPhoneNumber& number, const TPhoneSetting
     if (!Impl->Fill(*search, number, settings)) {
         return 0;
     }
-    TImpl::TSource source(Impl->Index);
+    TImpl::TSource source(*Impl->Index);
     return (*search).Count(source);
 }
 
 std::size_t TPhoneWords::MemoryUsed() const {
-    return Impl->Index.MemoryUsed() + Impl->Table.MemoryUsed();
+    return Impl->OwnIndex.MemoryUsed() + Impl->Table.MemoryUsed();
 }
 
 std::size_t TPhoneWords::KeyTableMemoryUsed() const {

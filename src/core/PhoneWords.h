@@ -121,6 +121,10 @@ void OpenPhoneDictionary(TDic& dictionary, const std::string& fileName, bool fol
 // a dictionary without tiers has every word at 0, so its words rank alike.
 class TPhoneWords {
 public:
+    // Reads the words through the dictionary's own digit-key index, the one its requests use,
+    // so that the two share it; valid while the dictionary keeps the list it has now.
+    explicit TPhoneWords(TDic& dictionary);
+    // The same over a digit-key index of the finder's own, for a dictionary it may not change.
     explicit TPhoneWords(const TDic& dictionary);
     ~TPhoneWords();
     TPhoneWords(const TPhoneWords&) = delete;
@@ -136,8 +140,8 @@ public:
     // How many renderings ForEachRendering would give, without making them.
     std::uint64_t Count(const TPhoneNumber& number, const TPhoneSettings& settings) const;
 
-    // Heap bytes held by the finder's indexes: its digit-key index of the list and its table of
-    // the tiers each key's words have.
+    // Heap bytes held by the finder's indexes: its own digit-key index of the list, if it has
+    // one, and its table of the tiers each key's words have.
     std::size_t MemoryUsed() const;
     // The part of MemoryUsed held by the table of tiers alone.
     std::size_t KeyTableMemoryUsed() const;

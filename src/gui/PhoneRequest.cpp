@@ -44,10 +44,10 @@ TPhoneFinderCache::TBuiltOver TPhoneFinderCache::Describe(const TDic& dictionary
             dictionary.RestartWordBytes().data(), dictionary.RestartWordStarts().data()};
 }
 
-const TPhoneWords& TPhoneFinderCache::For(const TDic& dictionary) {
+const TPhoneWords& TPhoneFinderCache::For(TDic& dictionary) {
     const TBuiltOver now = Describe(dictionary);
     if (!Finder || !(BuiltOver == now)) {
-        Finder.reset(); // the old index goes before the new one is built
+        Finder.reset(); // the old table goes before the new one is built
         Finder = std::make_unique<TPhoneWords>(dictionary);
         BuiltOver = now;
     }

@@ -25,7 +25,7 @@ void RunPhoneRequest(const TPhoneWords& finder, std::string_view numberText, TLi
 class TPhoneFinderCache {
 public:
     // The finder for dictionary as it is now; valid until the dictionary changes.
-    const TPhoneWords& For(const TDic& dictionary);
+    const TPhoneWords& For(TDic& dictionary);
 
 private:
     // What the finder was built over: a new load changes the list's generation, and a rebuilt
