@@ -5,6 +5,7 @@
 // message, and leaves no file behind but the one a successful save writes.
 #include <gtest/gtest.h>
 
+#include "AddressSanitizer.h"
 #include "CliSupport.h"
 
 #include <algorithm>
@@ -223,13 +224,7 @@ TEST_F(CliFailureTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingEl
 // the file and says why, with the status of a dictionary that cannot be opened; with room to
 // spare, the same file answers. The sizes are counted from the least the program starts with.
 TEST_F(CliFailureTest, MemoryLimitTooSmallForTheDictionaryIsReported) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
-#endif
-#endif
+    SKIP_UNDER_ADDRESS_SANITIZER();
     long least = 0;
     for (long kb = 2048; kb <= 512 * 1024 && least == 0; kb += 2048) {
         if (Run({"--version"}, "ulimit -v " + std::to_string(kb) + ";").Status == 0) {

@@ -38,6 +38,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "AddressSanitizer.h"
 #include "IniFile.h"
 #include "PhoneWords.h"
 #include "QtUserInterface.h"
@@ -502,13 +503,7 @@ TEST_F(TMainWindowTest, FailedDicIniWriteIsReportedAndTheWindowStaysUsable) {
 // window starts and loads: 1 GiB more than the process has, room for every thread Qt may start,
 // for a 1.5 GiB file, sparse so that it costs no disk.
 TEST_F(TMainWindowTest, DictionaryTooLargeForTheMemoryIsReportedAndTheWindowStaysUsable) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
-#endif
-#endif
+    SKIP_UNDER_ADDRESS_SANITIZER();
     WriteFile("Full.Dic", "\x80");
     std::filesystem::resize_file(PathOf("Full.Dic"), std::uintmax_t{3} << 29);
     long pages = 0;
