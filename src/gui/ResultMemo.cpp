@@ -85,8 +85,18 @@ int ClampedOffset(qint64 offset) {
     return static_cast<int>(std::clamp<qint64>(offset, -1, INT_MAX));
 }
 
-bool IsWordCharacter(QChar c) {
-    return c.isLetterOrNumber();
+// The word around a column of a line: the run of letters and digits on either side of it, as
+// [first, last) columns; empty when neither neighbour is one.
+std::pair<int, int> WordAround(const QString& line, int column) {
+    int from = column;
+    int to = column;
+    while (from > 0 && line[from - 1].isLetterOrNumber()) {
+        --from;
+    }
+    while (to < line.size() && line[to].isLetterOrNumber()) {
+        ++to;
+    }
+    return {from, to};
 }
 
 // The view as a screen reader sees it: a read-only, multi-line text with a selection.
@@ -162,14 +172,7 @@ public:
         case QAccessible::CharBoundary:
             break;
         case QAccessible::WordBoundary: {
-            int from = at.Column;
-            int to = at.Column;
-            while (from > 0 && IsWordCharacter(line[from - 1])) {
-                --from;
-            }
-            while (to < line.size() && IsWordCharacter(line[to])) {
-                ++to;
-            }
+            const auto [from, to] = WordAround(line, at.Column);
             if (from < to) {
                 start = lineStart + from;
                 end = lineStart + to;
@@ -630,17 +633,9 @@ void TLinesView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || Store->Count() == 0) {
         return;
     }
-    // The word under the pointer: the run of letters and digits around it.
+    // The word under the pointer.
     const TTextPosition at = PositionAt(event->position().toPoint());
-    const QString text = Store->LineText(at.Line);
-    int from = at.Column;
-    int to = at.Column;
-    while (from > 0 && text[from - 1].isLetterOrNumber()) {
-        --from;
-    }
-    while (to < text.size() && text[to].isLetterOrNumber()) {
-        ++to;
-    }
+    const auto [from, to] = WordAround(Store->LineText(at.Line), at.Column);
     Anchor = {at.Line, from};
     Cursor = {at.Line, to};
     viewport()->update();
