@@ -663,13 +663,17 @@ void TLinesView::timerEvent(QTimerEvent* event) {
     SetCursorFromMouse(LastMousePoint);
 }
 
+void SetUpTextBox(QPlainTextEdit& box) {
+    box.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    box.setTabChangesFocus(true); // Tab walks the tab order instead of typing a tab
+}
+
 TResultMemo::TResultMemo(const QString& text, QWidget* parent)
     : QStackedWidget(parent), Editor(new QPlainTextEdit(text)), Viewer(new TLinesView),
       Pending(std::make_shared<TLineStore>()) {
-    Editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Editor->setTabChangesFocus(true); // Tab walks the tab order instead of typing a tab
+    SetUpTextBox(*Editor);
     addWidget(Editor);
     addWidget(Viewer);
     setCurrentWidget(Editor);

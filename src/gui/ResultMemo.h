@@ -129,6 +129,10 @@ private:
     mutable std::vector<qint64> LineOffsets;
 };
 
+// Sets up a plain-text box as the window's text boxes are: wrapped at its width, scrolled up and
+// down only when its text needs it, and left by Tab.
+void SetUpTextBox(QPlainTextEdit& box);
+
 // Memo1: a line sink whose lines show once Show is called. Lines appended after Clear replace the
 // previous result on Show; until then the box shows nothing of them, so a request that fails
 // part way leaves no half result.

@@ -199,10 +199,7 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
         helpLines << QString::fromLatin1(line);
     }
     Memo2 = new QPlainTextEdit(helpLines.join(QLatin1Char('\n')), Panel1);
-    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Memo2->setTabChangesFocus(true); // Tab walks the tab order instead of typing a tab
+    SetUpTextBox(*Memo2);
     Memo2->setGeometry(DesignRect(32, 16, 473, 193));
 
     WordEdt = new QLineEdit(QStringLiteral("43556"), Panel1);
