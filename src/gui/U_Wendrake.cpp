@@ -139,7 +139,10 @@ void TStaticText::mouseReleaseEvent(QMouseEvent* event) {
 
 TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
     setWindowTitle(QStringLiteral("Mirrowen"));
-    setWindowIcon(WendrakeIcon());
+    // The program's start gives every window the icon; a form made without it draws its own.
+    if (QGuiApplication::windowIcon().isNull()) {
+        setWindowIcon(WendrakeIcon());
+    }
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
