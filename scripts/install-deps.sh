@@ -13,12 +13,11 @@ run=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev libjpeg62-turbo-dev fonts-liberation2
   libphonenumber-dev
-  parallel
 )
 # The window's screenshot test runs it under Xvfb (xvfb), finds it (x11-utils), takes the picture
-# (imagemagick) and clicks (xdotool).
+# (imagemagick) and clicks (xdotool); a command-line test splits a batch with GNU parallel.
 test=(googletest libgtest-dev libgmock-dev desktop-file-utils appstream bash-completion
-  xvfb x11-utils imagemagick xdotool)
+  xvfb x11-utils imagemagick xdotool parallel)
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-dev)
 package=(dpkg-dev file lintian)
