@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and running need when it is missing (the "run" packages of
 # scripts/install-deps.sh), builds the programs without the tests, and starts the window on its
-# bundled dictionary. Without a display the command line answers a sample request instead, and
-# says how to get the window.
+# bundled dictionary. Without a display the command line answers two sample requests instead,
+# and says how to get the window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" run
