@@ -944,11 +944,4 @@ TEST(TProgramOptionsTest, InformationOptionsNeedNoDisplayAndOthersAreUsageErrors
 
 } // namespace
 
-int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen"); // before the application object reads it
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-
 #include "MainWindowTest.moc"

@@ -289,10 +289,3 @@ TEST_F(TResultMemoTest, ScreenReadersReadTheViewAsText) {
 }
 
 } // namespace
-
-int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen"); // before the application object reads it
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
