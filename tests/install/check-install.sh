@@ -81,20 +81,13 @@ head -1 "$usr/share/doc/wendrake/changelog" | grep -q "^wendrake ($version) " ||
 if [ $gui = yes ]; then
   metainfo=$usr/share/metainfo/org.example.wendrake.metainfo.xml
   grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata does not show $version"
-  if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$usr/share/applications/wendrake.desktop" ||
-      fail "desktop-file-validate refuses the desktop entry"
-  else
-    echo "check-install: desktop-file-validate is missing (apt-get install desktop-file-utils)" >&2
-    exit 1
-  fi
-  if command -v appstreamcli >/dev/null; then
-    appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
-      { cat "$work/appstream.log" >&2; fail "appstreamcli refuses the metadata"; }
-  else
-    echo "check-install: appstreamcli is missing (apt-get install appstream)" >&2
-    exit 1
-  fi
+  command -v desktop-file-validate >/dev/null ||
+    fail "desktop-file-validate is missing (apt-get install desktop-file-utils)"
+  desktop-file-validate "$usr/share/applications/wendrake.desktop" ||
+    fail "desktop-file-validate refuses the desktop entry"
+  command -v appstreamcli >/dev/null || fail "appstreamcli is missing (apt-get install appstream)"
+  appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "appstreamcli refuses the metadata"; }
 
   windowVersion=$(QT_QPA_PLATFORM=offscreen "$usr/bin/wendrake" --version) ||
     fail "the installed window's --version failed"
