@@ -63,10 +63,8 @@ void TPhoneKeyTable::Build(const TDic& dictionary) {
         if ((header & EntryExcluded) != 0 || length == 0 || known != length) {
             continue;
         }
-        const unsigned tier =
-            ((header & EntryFlag5) != 0 ? 2U : 0U) | ((header & EntryFlag4) != 0 ? 1U : 0U);
         records.push_back((Code(prefixCodes[length], static_cast<int>(length)) << 4) |
-                          (1U << tier));
+                          (1U << TierOf(header)));
     }
     // Sorted by code, sixteen bits a pass (the codes with their tiers take 53 bits), then one
     // slot a key with its tiers merged.

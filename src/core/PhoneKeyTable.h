@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-class TDic;
+#include "UDict.h"
 
 class TPhoneKeyTable {
 public:
@@ -27,6 +27,12 @@ public:
     }
     static std::uint64_t Code(std::uint64_t digitsCode, int length) {
         return (digitsCode << 4) | static_cast<std::uint64_t>(length);
+    }
+
+    // The commonness tier of a word from its entry's header: 0 (commonest) to 3, kept in the
+    // entry's two spare flags as (flag5 << 1) | flag4.
+    static unsigned TierOf(unsigned char header) {
+        return ((header & EntryFlag5) != 0 ? 2U : 0U) | ((header & EntryFlag4) != 0 ? 1U : 0U);
     }
 
     // Indexes the words of dictionary.WordList as they are now.

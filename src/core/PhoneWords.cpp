@@ -458,10 +458,6 @@ void OpenPhoneDictionary(TDic& dictionary, const std::string& fileName, bool fol
 
 namespace {
 
-int TierOf(unsigned char header) {
-    return ((header & EntryFlag5) != 0 ? 2 : 0) | ((header & EntryFlag4) != 0 ? 1 : 0);
-}
-
 // The search each thread reuses, so that a number costs no allocation once the buffers have
 // grown; a call made while the thread's search is busy (from inside a visit) gets its own.
 class TSearchLease {
@@ -530,7 +526,7 @@ struct TPhoneWords::TImpl {
         void Words(std::string_view key, TPhoneSearch& search) override {
             Index.ForEachWord(key, [&search](std::string_view word, unsigned char header) {
                 if ((header & EntryExcluded) == 0) {
-                    search.AddWord(word, TierOf(header));
+                    search.AddWord(word, static_cast<int>(TPhoneKeyTable::TierOf(header)));
                 }
             });
         }
