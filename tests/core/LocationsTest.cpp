@@ -28,24 +28,6 @@ std::string ReadAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Sets an environment variable for its lifetime, or unsets it, and puts back what it found.
-class TEnvironment {
-public:
-    TEnvironment(const char* name, std::optional<std::string> value) : Name(name) {
-        if (const char* old = std::getenv(name)) {
-            Old = old;
-        }
-        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
-    }
-    ~TEnvironment() { Old ? ::setenv(Name, Old->c_str(), 1) : ::unsetenv(Name); }
-    TEnvironment(const TEnvironment&) = delete;
-    TEnvironment& operator=(const TEnvironment&) = delete;
-
-private:
-    const char* Name;
-    std::optional<std::string> Old;
-};
-
 class LocationsTest : public TDictionaryTest {
 protected:
     void SetUp() override {

@@ -238,13 +238,6 @@ TEST(PhoneWordsTest, RenderingsKeepDigitsAndSeparators) {
 }
 
 TEST(PhoneNumberTest, DefaultRegionFromTheLocale) {
-    const char* const names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::optional<std::string> saved[3];
-    for (int k = 0; k < 3; ++k) {
-        if (const char* value = std::getenv(names[k])) {
-            saved[k] = value;
-        }
-    }
     struct TCase {
         const char* All;
         const char* Messages;
@@ -259,23 +252,13 @@ TEST(PhoneNumberTest, DefaultRegionFromTheLocale) {
         {nullptr, nullptr, "xx_QQ", "US"}, // no such region
         {nullptr, nullptr, nullptr, "US"},
     };
+    const auto value = [](const char* text) {
+        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+    };
     for (const TCase& c : cases) {
-        const char* values[] = {c.All, c.Messages, c.Lang};
-        for (int k = 0; k < 3; ++k) {
-            if (values[k] != nullptr) {
-                setenv(names[k], values[k], 1);
-            } else {
-                unsetenv(names[k]);
-            }
-        }
+        const TEnvironment all("LC_ALL", value(c.All)), messages("LC_MESSAGES", value(c.Messages)),
+            lang("LANG", value(c.Lang));
         EXPECT_EQ(DefaultPhoneRegion(), c.Region) << c.All << " " << c.Messages << " " << c.Lang;
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (saved[k]) {
-            setenv(names[k], saved[k]->c_str(), 1);
-        } else {
-            unsetenv(names[k]);
-        }
     }
     EXPECT_TRUE(IsKnownPhoneRegion("de"));
     EXPECT_FALSE(IsKnownPhoneRegion("QQ"));

@@ -1,18 +1,39 @@
-// What the core tests share: a scripted user interface that records what the dictionary asked
-// of it, a fresh temporary folder per test, and a dictionary built from a few words.
+// What the core tests share: an environment variable set for a while, a scripted user interface
+// that records what the dictionary asked of it, a fresh temporary folder per test, and a dictionary
+// built from a few words.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "UDict.h"
 #include "UserInterface.h"
+
+// Sets an environment variable for its lifetime, or unsets it, and puts back what it found.
+class TEnvironment {
+public:
+    TEnvironment(const char* name, std::optional<std::string> value) : Name(name) {
+        if (const char* old = std::getenv(name)) {
+            Old = old;
+        }
+        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    }
+    ~TEnvironment() { Old ? ::setenv(Name, Old->c_str(), 1) : ::unsetenv(Name); }
+    TEnvironment(const TEnvironment&) = delete;
+    TEnvironment& operator=(const TEnvironment&) = delete;
+
+private:
+    const char* Name;
+    std::optional<std::string> Old;
+};
 
 class TScriptedUserInterface : public TUserInterface {
 public:
