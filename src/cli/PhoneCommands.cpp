@@ -4,15 +4,14 @@
 #include <iostream>
 #include <string_view>
 
+#include "CliOptions.h"
 #include "OrderedBatch.h"
 
 namespace {
 
-constexpr std::string_view MessagePrefix = "wendrake-cli: ";
-
 std::string Message(const std::string& text) {
-    std::string message(MessagePrefix);
-    return message.append(text).append("\n");
+    std::string message(ProgramName);
+    return message.append(": ").append(text).append("\n");
 }
 
 // One worker's answers: the finder is shared and read-only, the line buffer is its own.
