@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "AsciiCase.h"
 #include "DigitIndex.h"
@@ -18,6 +21,19 @@
 #include "UserInterface.h"
 
 namespace {
+
+// True when folder (with its links resolved, as ProgramFolder gives it) lies in the build tree
+// that made this program.
+bool IsInsideBuildTree(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path tree =
+        std::filesystem::weakly_canonical(WENDRAKE_BUILD_TREE, error);
+    if (error) {
+        return false;
+    }
+    const std::string treeFolder = tree.string() + "/";
+    return folder.compare(0, treeFolder.size(), treeFolder) == 0;
+}
 
 // libphonenumber, reached through our module, loaded at the first need and kept for the run.
 class TPhoneLibrary {
@@ -37,12 +53,17 @@ public:
 private:
     // The module beside the program (a build tree), then where an installed program's lives,
     // then in the build tree that made the program, for tests that run from their own folders.
+    // That last place is asked only by a program inside that tree: an installed program never
+    // loads code from wherever it was built.
     TPhoneLibrary() {
         const std::string folder = ProgramFolder();
-        for (const std::string& candidate :
-             {folder + WENDRAKE_PHONE_MODULE,
-              folder + WENDRAKE_PHONE_MODULE_FROM_BIN WENDRAKE_PHONE_MODULE,
-              std::string(WENDRAKE_PHONE_MODULE_BUILT WENDRAKE_PHONE_MODULE)}) {
+        std::vector<std::string> candidates = {
+            folder + WENDRAKE_PHONE_MODULE,
+            folder + WENDRAKE_PHONE_MODULE_FROM_BIN WENDRAKE_PHONE_MODULE};
+        if (IsInsideBuildTree(folder)) {
+            candidates.emplace_back(WENDRAKE_PHONE_MODULE_BUILT WENDRAKE_PHONE_MODULE);
+        }
+        for (const std::string& candidate : candidates) {
             if (!FileExists(candidate)) {
                 continue;
             }

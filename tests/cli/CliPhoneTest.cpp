@@ -113,6 +113,26 @@ TEST_F(CliPhoneTest, AllStreamsEveryRenderingInRankOrder) {
     EXPECT_EQ(Run({"--phone", "--all", "+1 800 000 0000"}).Out, NoWords + "\n");
 }
 
+// A copy of the program outside the build tree finds the number module only where an installed
+// program keeps it, never in the tree it was built in; without it, numbers are not checked.
+TEST_F(CliPhoneTest, ProgramOutsideItsBuildTreeLoadsNoModuleFromThere) {
+    const std::filesystem::path folder = Folder / "elsewhere";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "wendrake-cli";
+    std::filesystem::copy_file(WENDRAKE_CLI, program);
+    TResult alone =
+        RunCommand("LC_ALL=C", program.string(), {"--to-digits", "1-800-FLOWERS"}, "", "");
+    EXPECT_EQ(alone.Status, 0) << alone.Err;
+    EXPECT_EQ(alone.Out.rfind("1-800-3569377\tcannot be checked: ", 0), 0u) << alone.Out;
+
+    std::filesystem::copy_file(std::filesystem::path(WENDRAKE_FULL_DIC).parent_path() /
+                                   "wendrake-phonenumber.so",
+                               folder / "wendrake-phonenumber.so");
+    TResult beside =
+        RunCommand("LC_ALL=C", program.string(), {"--to-digits", "1-800-FLOWERS"}, "", "");
+    EXPECT_EQ(beside.Out, "1-800-3569377\t+1 800-356-9377\n");
+}
+
 TEST_F(CliPhoneTest, ExcludedWordsAndFoldedAccents) {
     WriteFile("block.txt", "flowers\n");
     TResult blocked =
