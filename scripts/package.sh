@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package in build-package/ (or BUILD_DIR) with Debian's build flags, installs
-# it with apt-get, runs the installed programs (wendrake-cli 43556, and the window under the
-# offscreen platform for a few seconds), and checks the package with lintian, whose report is
-# kept in build-package/lintian.txt. Fails on any lintian error. Needs root or sudo for apt-get.
+# it with apt-get, runs the installed programs (wendrake-cli 43556 and --to-digits, which loads
+# the phone-number module, and the window under the offscreen platform for a few seconds), and
+# checks the package with lintian, whose report is kept in build-package/lintian.txt. Fails on
+# any lintian error. Needs root or sudo for apt-get.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-package}
@@ -47,6 +48,11 @@ export HOME=$work XDG_CONFIG_HOME=$work/config
 answer=$(/usr/bin/wendrake-cli 43556)
 [ "$answer" = " HELLO" ] || { echo "package.sh: wendrake-cli 43556 gave '$answer'" >&2; exit 1; }
 echo "== /usr/bin/wendrake-cli 43556:$answer"
+# The phone-number module is found in the package's own library folder.
+digits=$(/usr/bin/wendrake-cli --to-digits 1-800-FLOWERS)
+[ "$digits" = "$(printf '1-800-3569377\t+1 800-356-9377')" ] ||
+  { echo "package.sh: wendrake-cli --to-digits 1-800-FLOWERS gave '$digits'" >&2; exit 1; }
+echo "== /usr/bin/wendrake-cli --to-digits 1-800-FLOWERS: $digits"
 QT_QPA_PLATFORM=offscreen /usr/bin/wendrake >"$work/window.log" 2>&1 &
 windowPid=$!
 sleep 3
