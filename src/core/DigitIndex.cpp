@@ -153,7 +153,26 @@ template <typename TWork> void RunInParallel(std::size_t n, TWork work) {
 // equal heads (their positions rise): each part deals its records into buckets by their first
 // digits, and each bucket is sorted on its own, on several threads for a large list.
 std::vector<TRecord> SortByHead(std::vector<std::vector<TRecord>>& parts) {
+    auto byHead = [](const TRecord& a, const TRecord& b) {
+        return a.Head != b.Head ? a.Head < b.Head : a.Position < b.Position;
+    };
     const std::size_t runs = parts.size();
+    std::size_t total = 0;
+    for (const std::vector<TRecord>& part : parts) {
+        total += part.size();
+    }
+    // Fewer records than buckets, as in a small dictionary: one sort costs less than the buckets'
+    // own counts, which a run of one request would otherwise pay for at its start.
+    if (total < Buckets) {
+        std::vector<TRecord> all;
+        all.reserve(total);
+        for (std::vector<TRecord>& part : parts) {
+            all.insert(all.end(), part.begin(), part.end());
+            std::vector<TRecord>().swap(part);
+        }
+        std::sort(all.begin(), all.end(), byHead);
+        return all;
+    }
     // counts[bucket * runs + run]: where run's records of bucket go.
     std::vector<std::size_t> counts(Buckets * runs + 1, 0);
     RunInParallel(runs, [&](std::size_t run) {
@@ -181,9 +200,7 @@ std::vector<TRecord> SortByHead(std::vector<std::vector<TRecord>>& parts) {
         for (std::size_t bucket = chunk; bucket < Buckets; bucket += chunks) {
             std::sort(dealt.begin() + static_cast<std::ptrdiff_t>(counts[bucket * runs]),
                       dealt.begin() + static_cast<std::ptrdiff_t>(counts[(bucket + 1) * runs]),
-                      [](const TRecord& a, const TRecord& b) {
-                          return a.Head != b.Head ? a.Head < b.Head : a.Position < b.Position;
-                      });
+                      byHead);
         }
     });
     return dealt;

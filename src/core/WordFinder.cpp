@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "AsciiCase.h"
 #include "UDict.h"
@@ -157,24 +158,27 @@ void TRequest::EmitPhrases(int depth, std::string& phrase, TLineSink& lines) con
 }
 
 void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
-    // Lines are copied into one block, handed out whenever the next line would not fit.
-    std::string block(TextBlockSize, '\0');
+    // Lines are copied into one block, handed out whenever the next line would not fit. The
+    // block is not cleared first, so a short result touches only the memory it fills.
+    std::size_t blockSize = TextBlockSize;
+    std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(blockSize);
     std::size_t used = 0;
     auto put = [&](std::string_view first, std::string_view second, std::string_view third) {
         const std::size_t size = first.size() + second.size() + third.size();
-        if (used + size > block.size()) {
+        if (used + size > blockSize) {
             if (used > 0) {
-                text.Write(std::string_view(block.data(), used));
+                text.Write(std::string_view(block.get(), used));
                 used = 0;
             }
-            if (size > block.size()) {
-                block.resize(size);
+            if (size > blockSize) {
+                blockSize = size;
+                block = std::make_unique_for_overwrite<char[]>(blockSize);
             }
         }
         // An empty part may have no bytes at all behind it, which memcpy may not be given.
         for (std::string_view part : {first, second, third}) {
             if (!part.empty()) {
-                std::memcpy(block.data() + used, part.data(), part.size());
+                std::memcpy(block.get() + used, part.data(), part.size());
                 used += part.size();
             }
         }
@@ -222,7 +226,7 @@ void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
         }
     }
     if (used > 0) {
-        text.Write(std::string_view(block.data(), used));
+        text.Write(std::string_view(block.get(), used));
     }
 }
 
