@@ -6,6 +6,8 @@
 # each ratio beside its goal.
 #   bench/run.sh            everything
 #   QUICK=1 bench/run.sh    fewer repetitions, no Google Benchmark
+#   GOALS="3 6" bench/run.sh  only the goals named: 1 to 4, 6, phone, window (and bench, the
+#                           Google Benchmark run); unset runs them all
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test bench
@@ -54,10 +56,22 @@ peak_kb() {
   /usr/bin/time -f %M -o "$work/rss" "$@" <"$in" >/dev/null
   cat "$work/rss"
 }
+# True when the section named $1 is to run.
+wanted() { [ -z "${GOALS:-}" ] || [[ " $GOALS " == *" $1 "* ]]; }
 calc() { awk "BEGIN { printf \"%.${2:-2}f\", $1 }"; }
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "meets" : "MISSES") }'; }
 
-if [ -z "$quick" ]; then
+big=76737176737176737176737176737 # goal 4's request, and the window's
+declare -A word_count index_bytes
+for size in "${sizes[@]}"; do
+  word_count[$size]=$(wc -l <"${list[$size]}")
+done
+# The compressed files of the lists, which goals 3, 4 and 6 read.
+for size in "${sizes[@]}"; do
+  "$cli" --dictionary "${list[$size]}" --save "$work/$size.Dic"
+done
+
+if [ -z "$quick" ] && wanted bench; then
   echo "== Google Benchmark (queries, requests, loads, memory) on $huge"
   WENDRAKE_BENCH_WORDS=$huge "$build/bench/wendrake-bench" --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^-|Benchmark' |
@@ -68,11 +82,11 @@ if [ -z "$quick" ]; then
   echo
 fi
 
+if wanted 1; then
 echo "== Goal 1: 100,000 real-word requests, whole process (median of $reps; bytes checked equal)"
-declare -A word_count per_request index_bytes
+declare -A per_request
 for size in "${sizes[@]}"; do
   file=${list[$size]}
-  word_count[$size]=$(wc -l <"$file")
   "$tool" requests 1 100000 "$file" >"$work/requests-$size.txt"
   "$baseline" "$file" <"$work/requests-$size.txt" >"$work/baseline.out"
   "$cli" --dictionary "$file" <"$work/requests-$size.txt" >"$work/wendrake.out"
@@ -96,8 +110,10 @@ for size in "${sizes[@]}"; do
 done
 flat=$(calc "${per_request[5M]} / ${per_request[huge]}")
 echo "time a request at 5M against huge: $flat (goal at most 1.5, $(verdict "$flat" 1.5))"
-
 echo
+fi
+
+if wanted 2; then
 echo "== Goal 2: text load, whole process, one request that needs no index (--count 2; median of $reps)"
 declare -A load_ms
 for size in "${sizes[@]}"; do
@@ -111,24 +127,25 @@ for size in "${sizes[@]}"; do
 done
 per_word=$(calc "(${load_ms[5M]} / ${word_count[5M]}) / (${load_ms[huge]} / ${word_count[huge]})")
 echo "cost a word at 5M against huge: $per_word (goal at most 1.3, $(verdict "$per_word" 1.3))"
-
 echo
-echo "== Goal 3: memory (peak resident size above a one-word run, each with one request)"
+fi
+
 printf 'a\n' >"$work/one-word.txt"
+if wanted 3; then
+echo "== Goal 3: memory (peak resident size above a one-word run, each with one request)"
 base_kb=$(peak_kb /dev/null "$cli" --dictionary "$work/one-word.txt" 43556)
 echo "one-word run: $base_kb kB"
 for size in "${sizes[@]}"; do
   file=${list[$size]}
   dic=$work/$size.Dic
-  "$cli" --dictionary "$file" --save "$dic"
   bytes=$(stat -c %s "$dic")
   entries=$(wc -l <"$dic")
   asked_kb=$(peak_kb /dev/null "$cli" --dictionary "$dic" 43556)
   above=$(( (asked_kb - base_kb) * 1024 ))
   limit=$(( bytes + entries ))
   echo "$size compressed: file $bytes bytes, $entries words; $above bytes above, limit" \
-    "$limit: $(calc "$above / $limit") ($(verdict "$above" "$limit")); with the digit-key" \
-    "index built it would add ${index_bytes[$size]} bytes a word"
+    "$limit: $(calc "$above / $limit") ($(verdict "$above" "$limit"))$([ -z "${index_bytes[$size]:-}" ] ||
+      echo "; with the digit-key index built it would add ${index_bytes[$size]} bytes a word")"
   text_bytes=$(stat -c %s "$file")
   text_kb=$(peak_kb /dev/null "$cli" --dictionary "$file" 43556)
   ratio=$(calc "($text_kb - $base_kb) * 1024 / $text_bytes")
@@ -141,10 +158,11 @@ ratio=$(calc "($enormous_kb - $base_kb) * 1024 / 200000000")
 echo "one word of 200,000,000 letters: peaks $(( (enormous_kb - base_kb) * 1024 )) bytes above:" \
   "$ratio times the file (goal: the file's size again, at most 2, $(verdict "$ratio" 2))"
 rm -f "$work/enormous.txt"
-
 echo
+fi
+
+if wanted 4; then
 echo "== Goal 4: output to a pipe (median of $reps)"
-big=76737176737176737176737176737
 "$cli" --dictionary "$work/huge.Dic" "$big" >"$work/big.out"
 count_ms=$(median_ms /dev/null "$cli" --dictionary "$work/huge.Dic" --count "$big")
 print_ms=$(median_sh_ms "'$cli' --dictionary '$work/huge.Dic' '$big' | cat >/dev/null")
@@ -156,8 +174,10 @@ ratio=$(calc "$ours / $floor")
 echo "$(wc -l <"$work/big.out") lines, $(stat -c %s "$work/big.out") bytes: printing costs $ours ms" \
   "(printed $print_ms less counted $count_ms), writing them in 1 MiB blocks $floor ms" \
   "(written $blocks_ms less read $read_ms): ratio $ratio (goal at most 1.5, $(verdict "$ratio" 1.5))"
-
 echo
+fi
+
+if wanted 6; then
 echo "== Goal 6: compressed load against the bare read() of the file, whole processes (median of $reps)"
 for size in "${sizes[@]}"; do
   dic=$work/$size.Dic
@@ -176,9 +196,11 @@ ratio=$(calc "$start_ms / $minimal_ms")
 echo "one-word run $start_ms ms, minimal C++ program $minimal_ms ms: ratio $ratio" \
   "(goal at most 1.3, $(verdict "$ratio" 1.3))"
 reps=$(( reps / 3 ))
+echo
+fi
 
 ratio2() { calc "$1 / $2" 3; }
-echo
+if wanted phone; then
 echo "== The phone-number finder in process (Google Benchmark, median of 3) on $huge"
 WENDRAKE_BENCH_WORDS=$huge "$build/bench/phone-bench" --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^-|Benchmark' |
@@ -205,10 +227,11 @@ echo "phone index: $(phone_counter BM_PhoneIndexMemory key_table_bytes_per_word)
 
 echo
 RUNS=5 "$root/bench/phone-jobs.sh" "$cli" "$huge"
+echo
+fi
 
 fill=$build/tests/gui/wendrake-memo-fill
-if [ -x "$fill" ]; then
-  echo
+if [ -x "$fill" ] && wanted window; then
   echo "== The window's result box with the same request"
   QT_QPA_PLATFORM=offscreen "$fill" "$huge" "$big"
 fi
