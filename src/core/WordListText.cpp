@@ -1,0 +1,408 @@
+#include "WordListText.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "AsciiCase.h"
+#include "LineReaders.h"
+#include "UDict.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr std::size_t MaxPrefixCount = 15;
+
+constexpr std::size_t TextChunkSize = 64;
+
+// Lowers A to Z among the 64 bytes at data, of which size are readable, and gives a bit for each
+// of them that is then a letter a to z.
+std::uint64_t LowerChunkAndFindLetters(char* data, std::size_t size) {
+    char padded[TextChunkSize] = {};
+    char* bytes = data;
+    if (size < TextChunkSize) {
+        std::memcpy(padded, data, size);
+        bytes = padded;
+    }
+    std::uint64_t letters = 0;
+#if defined(__SSE2__)
+    // A byte lies in the 26 values from first exactly when, moved so that first becomes -128,
+    // it is below -102 as a signed byte.
+    const __m128i toUpperA = _mm_set1_epi8(static_cast<char>(0x80 - 'A'));
+    const __m128i toLowerA = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+    const __m128i pastZ = _mm_set1_epi8(static_cast<char>(0x80 + 26));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (std::size_t part = 0; part < TextChunkSize; part += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + part));
+        const __m128i upper = _mm_cmplt_epi8(_mm_add_epi8(chunk, toUpperA), pastZ);
+        chunk = _mm_add_epi8(chunk, _mm_and_si128(upper, caseBit));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + part), chunk);
+        const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(chunk, toLowerA), pastZ);
+        letters |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(letter)))
+                   << part;
+    }
+#else
+    for (std::size_t i = 0; i < TextChunkSize; ++i) {
+        const auto c = static_cast<unsigned char>(LowerAscii(bytes[i]));
+        bytes[i] = static_cast<char>(c);
+        letters |= static_cast<std::uint64_t>(c >= 'a' && c <= 'z') << i;
+    }
+#endif
+    if (bytes == padded) {
+        std::memcpy(data, padded, size);
+    }
+    return letters;
+}
+
+// Lowers text in place and gives the letters of every 64 bytes, a bit a byte; wordCount is the
+// number of words, which the letters also tell.
+std::vector<std::uint64_t> LowerAndFindLetters(std::string& text, std::size_t& wordCount) {
+    char* const data = text.data();
+    const std::size_t size = text.size();
+    std::vector<std::uint64_t> letterMasks((size + TextChunkSize - 1) / TextChunkSize);
+    wordCount = 0;
+    std::uint64_t carry = 0; // the byte before the chunk was a letter
+    for (std::size_t chunk = 0; chunk < letterMasks.size(); ++chunk) {
+        const std::size_t start = chunk * TextChunkSize;
+        const std::uint64_t letters = LowerChunkAndFindLetters(data + start, size - start);
+        letterMasks[chunk] = letters;
+        wordCount += static_cast<std::size_t>(std::popcount(letters & ~((letters << 1) | carry)));
+        carry = letters >> 63;
+    }
+    return letterMasks;
+}
+
+// Calls take(start, end) for every word of a text of size bytes, in text order, from the letters
+// that LowerAndFindLetters found.
+template <typename TTake>
+void ForEachWord(std::size_t size, const std::vector<std::uint64_t>& letterMasks, TTake take) {
+    bool inWord = false;
+    std::size_t wordStart = 0;
+    std::uint64_t carry = 0;
+    for (std::size_t chunk = 0; chunk < letterMasks.size(); ++chunk) {
+        const std::uint64_t letters = letterMasks[chunk];
+        // A bit where a word starts or the byte after it.
+        std::uint64_t edges = letters ^ ((letters << 1) | carry);
+        carry = letters >> 63;
+        while (edges != 0) {
+            const std::size_t at =
+                chunk * TextChunkSize + static_cast<std::size_t>(std::countr_zero(edges));
+            if (inWord) {
+                take(wordStart, at);
+            } else {
+                wordStart = at;
+            }
+            inWord = !inWord;
+            edges &= edges - 1;
+        }
+    }
+    if (inWord) {
+        take(wordStart, size);
+    }
+}
+
+// Gives memory back to the system from the front of an array while the rest is still in use:
+// the whole pages below each point passed, which the caller never reads again. The system fills
+// them with zeros should they be touched after all.
+class TPageReleaser {
+public:
+    explicit TPageReleaser(const void* start) : ReleasedTo(PageBelow(start) + PageSize()) {}
+    void ReleaseBelow(const void* point) {
+        const std::uintptr_t end = PageBelow(point);
+        if (end > ReleasedTo) {
+            ::madvise(reinterpret_cast<void*>(ReleasedTo), end - ReleasedTo, MADV_DONTNEED);
+            ReleasedTo = end;
+        }
+    }
+
+private:
+    static std::uintptr_t PageSize() {
+        static const std::uintptr_t size = [] {
+            const long answer = ::sysconf(_SC_PAGESIZE);
+            return answer > 0 ? static_cast<std::uintptr_t>(answer) : std::uintptr_t{4096};
+        }();
+        return size;
+    }
+    static std::uintptr_t PageBelow(const void* point) {
+        return reinterpret_cast<std::uintptr_t>(point) & ~(PageSize() - 1);
+    }
+    // The page that holds the array's start may hold bytes before it, and is kept.
+    std::uintptr_t ReleasedTo;
+};
+
+// The words of a load are the zero-ended runs at their starts in one text: a word's byte past its
+// end is 0, below every letter, so that a shorter word sorts first.
+template <typename TStart> int ByteAt(const unsigned char* text, TStart word, std::size_t depth) {
+    return text[word + depth];
+}
+
+template <typename TStart>
+bool Below(const unsigned char* text, TStart a, TStart b, std::size_t depth) {
+    return std::strcmp(reinterpret_cast<const char*>(text + a + depth),
+                       reinterpret_cast<const char*>(text + b + depth)) < 0;
+}
+
+// Sorts words that share their first depth bytes into ascending byte order: a three-way radix
+// quicksort, which looks at each byte of a shared prefix once instead of at every comparison.
+// Deep prefixes and unlucky pivots hand over to std::sort, so neither the stack nor the time
+// can grow without bound.
+template <typename TStart>
+void SortWords(const unsigned char* text, TStart* words, std::size_t count, std::size_t depth,
+               int budget) {
+    while (count > 1) {
+        if (count < 12) {
+            for (std::size_t i = 1; i < count; ++i) {
+                for (std::size_t j = i; j > 0 && Below(text, words[j], words[j - 1], depth); --j) {
+                    std::swap(words[j], words[j - 1]);
+                }
+            }
+            return;
+        }
+        if (depth > 64 || budget-- <= 0) {
+            std::sort(words, words + count,
+                      [text, depth](TStart a, TStart b) { return Below(text, a, b, depth); });
+            return;
+        }
+        const int a = ByteAt(text, words[0], depth), b = ByteAt(text, words[count / 2], depth),
+                  c = ByteAt(text, words[count - 1], depth);
+        const int pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        std::size_t less = 0, i = 0, greater = count;
+        while (i < greater) {
+            const int byte = ByteAt(text, words[i], depth);
+            if (byte < pivot) {
+                std::swap(words[less++], words[i++]);
+            } else if (byte > pivot) {
+                std::swap(words[i], words[--greater]);
+            } else {
+                ++i;
+            }
+        }
+        SortWords(text, words, less, depth, budget);
+        // Words that ended here are equal.
+        if (pivot > 0) {
+            SortWords(text, words + less, greater - less, depth + 1, budget);
+        }
+        words += greater;
+        count -= greater;
+    }
+}
+
+// Words are dealt by their first two bytes (a letter, then a letter or the end) into buckets in
+// byte order, which sort on their own and so on several threads.
+constexpr std::size_t Buckets = 26 * 27;
+
+std::size_t BucketOf(const unsigned char* word) {
+    return static_cast<std::size_t>(word[0] - 'a') * 27 +
+           (word[1] == 0 ? 0 : static_cast<std::size_t>(word[1] - 'a') + 1);
+}
+
+using TBucketStarts = std::array<std::size_t, Buckets + 1>;
+
+// Moves every word into its bucket, which starts at starts[bucket], in place.
+template <typename TStart>
+void DealIntoBuckets(const unsigned char* text, TStart* words, const TBucketStarts& starts) {
+    TBucketStarts next = starts;
+    for (std::size_t bucket = 0; bucket < Buckets; ++bucket) {
+        while (next[bucket] < starts[bucket + 1]) {
+            TStart word = words[next[bucket]];
+            for (std::size_t home = BucketOf(text + word); home != bucket;
+                 home = BucketOf(text + word)) {
+                std::swap(word, words[next[home]++]);
+            }
+            words[next[bucket]++] = word;
+        }
+    }
+}
+
+// A list of this many words or more is sorted on several threads.
+constexpr std::size_t SortOnThreadsFrom = 1 << 16;
+// Past eight threads the largest buckets, a letter pair of the most common kind, decide the time.
+constexpr unsigned MaxSortThreads = 8;
+
+unsigned Processors() {
+    static const unsigned processors = std::thread::hardware_concurrency();
+    return processors;
+}
+
+template <typename TStart>
+void SortBuckets(const unsigned char* text, TStart* words, const TBucketStarts& starts) {
+    // The largest buckets are taken first, so that the threads end at about the same time.
+    std::array<std::uint16_t, Buckets> order;
+    std::iota(order.begin(), order.end(), std::uint16_t{0});
+    auto size = [&](std::size_t bucket) { return starts[bucket + 1] - starts[bucket]; };
+    std::sort(order.begin(), order.end(),
+              [&](std::uint16_t a, std::uint16_t b) { return size(a) > size(b); });
+    std::atomic<std::size_t> next{0};
+    auto sort = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < Buckets;) {
+            const std::size_t bucket = order[i];
+            // A bucket of one-letter words holds one word, however often.
+            if (bucket % 27 != 0) {
+                SortWords(text, words + starts[bucket], size(bucket), 2, 64);
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    if (starts[Buckets] >= SortOnThreadsFrom) {
+        const unsigned threads = std::min(Processors(), MaxSortThreads);
+        for (unsigned t = 1; t < threads; ++t) {
+            try {
+                helpers.emplace_back(sort);
+            } catch (const std::system_error&) {
+                break; // the threads started, and this one, share the buckets
+            }
+        }
+    }
+    sort();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+}
+
+// The prefix count of word after previous, zero-ended both: their common leading bytes, at most
+// 15.
+std::size_t SharedPrefix(const char* previous, const char* word) {
+    std::size_t prefixCount = 0;
+    while (prefixCount < MaxPrefixCount && word[prefixCount] != '\0' &&
+           word[prefixCount] == previous[prefixCount]) {
+        ++prefixCount;
+    }
+    return prefixCount;
+}
+
+// Progress between two releases of memory already read.
+constexpr std::size_t ReleaseStep = std::size_t{1} << 20;
+
+template <typename TStart> void LoadWords(std::string text, TStringList& list) {
+    std::size_t wordCount = 0;
+    std::vector<std::uint64_t> letterMasks = LowerAndFindLetters(text, wordCount);
+    const std::size_t size = text.size();
+    // Each word is ended by a zero written over the separator after it; a word at the end of the
+    // text by one byte more, within the room that a file's bytes are read with.
+    text.push_back('\0');
+    char* const data = text.data();
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
+
+    // The words in text order, without the repeats of the last two: a word list holds a word
+    // and its forms side by side. Whether they already stand in order is seen on the way.
+    std::vector<TStart> words;
+    words.reserve(wordCount);
+    TBucketStarts starts{};
+    bool ascending = true;
+    std::string_view last, beforeLast;
+    ForEachWord(size, letterMasks, [&](std::size_t start, std::size_t end) {
+        const std::string_view word(data + start, end - start);
+        if (word == last || word == beforeLast) {
+            return;
+        }
+        ascending = ascending && !(word < last);
+        data[end] = '\0';
+        words.push_back(static_cast<TStart>(start));
+        ++starts[BucketOf(bytes + start) + 1];
+        beforeLast = last;
+        last = word;
+    });
+    std::vector<std::uint64_t>().swap(letterMasks);
+    if (!ascending) {
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        DealIntoBuckets(bytes, words.data(), starts);
+        SortBuckets(bytes, words.data(), starts);
+    }
+
+    // A repeat now follows the word it repeats and is dropped, whatever its length: a repeat
+    // longer than the prefix count's 15 letters would otherwise encode to letters and stand in
+    // the list twice. The entries' bytes are counted, so that the list is made at its size.
+    std::size_t kept = 0;
+    std::size_t listBytes = 0;
+    const char* previous = "";
+    for (const TStart start : words) {
+        const char* const word = data + start;
+        if (kept > 0 && std::strcmp(word, previous) == 0) {
+            continue;
+        }
+        listBytes += 2 + std::strlen(word) - SharedPrefix(previous, word);
+        words[kept++] = start;
+        previous = word;
+    }
+    if (listBytes >= std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("The word list is too large");
+    }
+
+    // The entries, one a line. What has been read is given back on the way: the word starts
+    // behind, and in a text whose words stood in order, the text behind, even within one word.
+    std::string lines;
+    lines.reserve(listBytes);
+    TPageReleaser wordsRead(words.data());
+    TPageReleaser textRead(data);
+    char previousHead[MaxPrefixCount + 1] = {}; // the previous word's first letters
+    for (std::size_t i = 0; i < kept; ++i) {
+        const char* const word = data + words[i];
+        const std::size_t prefixCount = SharedPrefix(previousHead, word);
+        const std::size_t length = std::strlen(word);
+        lines.push_back(static_cast<char>(EntryAlwaysSet | prefixCount));
+        const std::size_t headLength = std::min(length, MaxPrefixCount);
+        std::memcpy(previousHead, word, headLength);
+        previousHead[headLength] = '\0';
+        if (ascending) {
+            for (std::size_t at = prefixCount; at < length; at += ReleaseStep) {
+                const std::size_t part = std::min(ReleaseStep, length - at);
+                lines.append(word + at, part);
+                textRead.ReleaseBelow(word + at + part);
+            }
+        } else {
+            lines.append(word + prefixCount, length - prefixCount);
+        }
+        lines.push_back('\n');
+        if (i % (ReleaseStep / sizeof(TStart)) == 0) {
+            wordsRead.ReleaseBelow(words.data() + i);
+        }
+    }
+    list.LoadFromOwnedBytes(std::move(lines));
+}
+
+} // namespace
+
+void ExtractTextWords(std::string& text, std::vector<std::string_view>& words,
+                      bool dropRecentRepeats) {
+    std::size_t wordCount = 0;
+    const std::vector<std::uint64_t> letterMasks = LowerAndFindLetters(text, wordCount);
+    words.reserve(words.size() + wordCount);
+    std::string_view last, beforeLast;
+    ForEachWord(text.size(), letterMasks, [&](std::size_t start, std::size_t end) {
+        const std::string_view word(text.data() + start, end - start);
+        if (dropRecentRepeats && (word == last || word == beforeLast)) {
+            return;
+        }
+        words.push_back(word);
+        beforeLast = last;
+        last = word;
+    });
+}
+
+void LoadWordListText(std::string bytes, TStringList& list) {
+    const bool fits = bytes.size() < std::numeric_limits<std::uint32_t>::max();
+    LoadWordListText(std::move(bytes), list, fits ? TWordStarts::Fitting : TWordStarts::Wide);
+}
+
+void LoadWordListText(std::string bytes, TStringList& list, TWordStarts starts) {
+    std::string text = ReadableText(std::move(bytes));
+    if (starts == TWordStarts::Fitting && text.size() < std::numeric_limits<std::uint32_t>::max()) {
+        LoadWords<std::uint32_t>(std::move(text), list);
+    } else {
+        LoadWords<std::uint64_t>(std::move(text), list);
+    }
+}

@@ -1,0 +1,142 @@
+// The load of a word-list text checked against a plain model (the words split out by hand, a
+// std::set, EncodeEntry), with word starts of both widths, on texts that take each way of the
+// load: in order or not, small or sorted on several threads, words repeated near and far, words
+// longer than the prefix cap, than the radix sort's depth and than a release of memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "LineReaders.h"
+#include "UDict.h"
+#include "WordListText.h"
+
+namespace {
+
+std::vector<std::string> EntriesOf(const TStringList& list) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < list.Count(); ++i) {
+        entries.emplace_back(list.Get(i));
+    }
+    return entries;
+}
+
+// The entries the rules give: every run of a to z after A to Z are lowered, each word once, in
+// byte order, front-coded.
+std::vector<std::string> ModelEntries(const std::string& bytes) {
+    std::set<std::string> words;
+    std::string word;
+    for (char c : ReadableText(bytes) + ",") {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (c >= 'a' && c <= 'z') {
+            word.push_back(c);
+        } else if (!word.empty()) {
+            words.insert(word);
+            word.clear();
+        }
+    }
+    std::vector<std::string> entries;
+    std::string previous;
+    for (const std::string& each : words) {
+        entries.push_back(EncodeEntry(previous, each, false, false, false));
+        previous = each;
+    }
+    return entries;
+}
+
+// Loads bytes with starts of both widths, each from a string without room to spare.
+void ExpectTheModel(const std::string& bytes) {
+    const std::vector<std::string> expected = ModelEntries(bytes);
+    for (TWordStarts starts : {TWordStarts::Fitting, TWordStarts::Wide}) {
+        TStringList list;
+        std::string copy(bytes);
+        copy.shrink_to_fit();
+        LoadWordListText(std::move(copy), list, starts);
+        ASSERT_EQ(EntriesOf(list), expected) << (starts == TWordStarts::Wide ? "wide" : "fitting");
+        EXPECT_EQ(list.Lines().size(), [&] {
+            std::size_t size = 0;
+            for (const std::string& entry : expected) {
+                size += entry.size() + 1;
+            }
+            return size;
+        }());
+    }
+}
+
+std::string RandomWord(std::mt19937& random, std::size_t length, int letters) {
+    std::string word(length, 'a');
+    for (char& c : word) {
+        c = static_cast<char>('a' + random() % static_cast<unsigned>(letters));
+    }
+    return word;
+}
+
+TEST(WordListTextTest, SmallTextsGiveTheModelsList) {
+    const std::string deep(70, 'q'); // past the radix sort's depth, so std::sort takes over
+    std::string deepWords;
+    for (char last = 'z'; last >= 'a'; --last) {
+        deepWords += deep + last + " " + deep + " ";
+    }
+    const std::string texts[] = {
+        "",
+        " ,.\n\r\n\x1A",
+        "a",
+        "b a",
+        "Hello, World! don't\rstop 42\x1Aignored words",
+        "cat\nCat\r\nCAT\ndog",
+        "z y x w v u t s r q p o n m l k j i h g f e d c b a",
+        "a b a b c a b c d c b a",
+        "ab abc a abcd abc ab a",
+        "counterrevolutionary counterrevolutionary counterrevolutionaries",
+        "counterrevolutionaries counterrevolutionary x counterrevolutionary",
+        "zz\xe9zz\x80"
+        "a{b`c@d[e",
+        deepWords,
+        deep + " " + deep + "q " + deep + " " + deep + "q",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        ExpectTheModel(text);
+    }
+}
+
+// Many words, out of order and in order: enough for the sort on several threads, repeats near
+// and far, a few letters only so that words share long prefixes, and every length up to 20.
+TEST(WordListTextTest, LargeTextsInAnyOrderGiveTheModelsList) {
+    std::mt19937 random(7);
+    std::vector<std::string> words;
+    for (int i = 0; i < 100000; ++i) {
+        words.push_back(RandomWord(random, 1 + random() % 20, i % 2 == 0 ? 3 : 26));
+        if (random() % 5 == 0) {
+            words.push_back(words[random() % words.size()]);
+        }
+    }
+    const char separators[] = " \n,.'\r";
+    auto join = [&] {
+        std::string text;
+        for (const std::string& word : words) {
+            text += word;
+            text += separators[random() % (sizeof separators - 1)];
+        }
+        return text;
+    };
+    ExpectTheModel(join());
+    std::sort(words.begin(), words.end());
+    ExpectTheModel(join());
+}
+
+// A word longer than a step of the memory given back, which is copied in parts, among others;
+// the text ends inside a word, with no room for the zero after it.
+TEST(WordListTextTest, WordsLongerThanAReleaseStepAreCopiedWhole) {
+    std::mt19937 random(3);
+    const std::string longWord = "m" + RandomWord(random, (3 << 20) + 5, 26);
+    const std::string longer = longWord + "xyz";
+    ExpectTheModel("aardvark " + longWord + " " + longWord + " " + longer + " zebra");
+    ExpectTheModel("aardvark " + longWord.substr(0, 16) + " " + longWord);
+    ExpectTheModel(longer + " " + longWord + " aardvark " + longWord);
+}
+
+} // namespace
