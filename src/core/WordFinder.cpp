@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 #include "AsciiCase.h"
 #include "UDict.h"
@@ -159,12 +160,15 @@ void TRequest::EmitPhrases(int depth, std::string& phrase, TLineSink& lines) con
 
 void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
     // Lines are copied into one block, handed out whenever the next line would not fit. The
-    // block is not cleared first, so a short result touches only the memory it fills.
+    // block is not cleared first, so a short result touches only the memory it fills. It has
+    // CopyChunk bytes to spare beyond blockSize, so that a line's parts may be copied CopyChunk
+    // bytes at a time: a copy's bytes beyond its part lie where the next part or line goes, and
+    // are overwritten there.
+    constexpr std::size_t CopyChunk = 64;
     std::size_t blockSize = TextBlockSize;
-    std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(blockSize);
+    std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(blockSize + CopyChunk);
     std::size_t used = 0;
-    auto put = [&](std::string_view first, std::string_view second, std::string_view third) {
-        const std::size_t size = first.size() + second.size() + third.size();
+    auto flushFor = [&](std::size_t size) {
         if (used + size > blockSize) {
             if (used > 0) {
                 text.Write(std::string_view(block.get(), used));
@@ -172,9 +176,12 @@ void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
             }
             if (size > blockSize) {
                 blockSize = size;
-                block = std::make_unique_for_overwrite<char[]>(blockSize);
+                block = std::make_unique_for_overwrite<char[]>(blockSize + CopyChunk);
             }
         }
+    };
+    auto put = [&](std::string_view first, std::string_view second, std::string_view third) {
+        flushFor(first.size() + second.size() + third.size());
         // An empty part may have no bytes at all behind it, which memcpy may not be given.
         for (std::string_view part : {first, second, third}) {
             if (!part.empty()) {
@@ -195,27 +202,55 @@ void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
     if (lists.empty()) {
         put(prefix, "\n", {});
     } else {
-        // The last list's words vary fastest: each is kept as " WORD\n" in one string, and
-        // every line is the phrase of the other lists' words followed by one of them.
+        // The last list's words vary fastest: each is kept as " WORD\n" in one string, followed
+        // by CopyChunk spare bytes, and every line is the phrase of the other lists' words
+        // followed by one of them.
         const std::vector<std::string>& lastWords = *lists.back();
         lists.pop_back();
         std::string tails;
         std::vector<std::size_t> tailEnds;
+        std::size_t longestTail = 0;
         for (const std::string& word : lastWords) {
+            const std::size_t start = tails.size();
             tails.append(" ").append(word).push_back('\n');
             tailEnds.push_back(tails.size());
+            longestTail = std::max(longestTail, tails.size() - start);
         }
+        tails.append(CopyChunk, '\0');
         std::vector<std::size_t> choice(lists.size(), 0);
+        // Every line of one head when the head and every tail fit in Chunk bytes: two copies
+        // of a constant size a line.
+        char paddedHead[CopyChunk] = {};
+        auto putLines = [&](const std::string& head, auto chunk) {
+            constexpr std::size_t Chunk = decltype(chunk)::value;
+            std::memcpy(paddedHead, head.data(), head.size());
+            std::size_t tailStart = 0;
+            for (std::size_t tailEnd : tailEnds) {
+                const std::size_t size = head.size() + tailEnd - tailStart;
+                flushFor(size);
+                char* line = block.get() + used;
+                std::memcpy(line, paddedHead, Chunk);
+                std::memcpy(line + head.size(), tails.data() + tailStart, Chunk);
+                used += size;
+                tailStart = tailEnd;
+            }
+        };
         std::string head;
         for (bool more = true; more;) {
             head.assign(prefix);
             for (std::size_t list = 0; list < lists.size(); ++list) {
                 head.append(" ").append((*lists[list])[choice[list]]);
             }
-            std::size_t tailStart = 0;
-            for (std::size_t tailEnd : tailEnds) {
-                put(head, std::string_view(tails).substr(tailStart, tailEnd - tailStart), {});
-                tailStart = tailEnd;
+            if (head.size() <= CopyChunk / 2 && longestTail <= CopyChunk / 2) {
+                putLines(head, std::integral_constant<std::size_t, CopyChunk / 2>());
+            } else if (head.size() <= CopyChunk && longestTail <= CopyChunk) {
+                putLines(head, std::integral_constant<std::size_t, CopyChunk>());
+            } else {
+                std::size_t tailStart = 0;
+                for (std::size_t tailEnd : tailEnds) {
+                    put(head, std::string_view(tails).substr(tailStart, tailEnd - tailStart), {});
+                    tailStart = tailEnd;
+                }
             }
             // The next choice, the last of the other lists first.
             std::size_t list = lists.size();

@@ -133,9 +133,10 @@ public:
 };
 
 // The text of a request is its lines, each after the prefix and a line feed, however many blocks
-// it takes.
+// it takes, with short and long prefixes and words.
 TEST(WordFinderTest, TextHoldsTheLines) {
-    std::vector<std::string> words = {"act", "bat", "cat", "i"};
+    std::vector<std::string> words = {
+        "act", "bat", "cat", "i", std::string(40, 'a'), std::string(40, 'b') + "c"};
     for (char a : std::string("abc")) {
         for (char b : std::string("abc")) {
             for (char c : std::string("abc")) {
@@ -148,13 +149,28 @@ TEST(WordFinderTest, TextHoldsTheLines) {
     TDic dictionary("/nonexistent/");
     FillDictionary(dictionary, words);
     bool severalBlocks = false;
-    for (const std::string input :
-         {"228", "41228", "999", "", "4x12a28", "1", "2281999141", "222122212221", "11411"}) {
+    const std::string fortyTwos(40, '2');
+    const std::vector<std::string> inputs = {"228",
+                                             "41228",
+                                             "999",
+                                             "",
+                                             "4x12a28",
+                                             "1",
+                                             "2281999141",
+                                             "222122212221",
+                                             "11411",
+                                             fortyTwos,
+                                             "2221" + fortyTwos,
+                                             fortyTwos + "1222",
+                                             fortyTwos + "11" + fortyTwos + "2"};
+    for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
         TRequest request(dictionary, input);
         TVectorSink lines;
         request.Emit(lines);
-        for (const std::string prefix : {"", "req\t"}) {
+        for (const std::string& prefix :
+             {std::string(), std::string("req\t"), std::string(30, 'p') + "\t",
+              std::string(70, 'q') + "\t"}) {
             std::string expected;
             for (const std::string& line : lines.Lines) {
                 expected += prefix + line + "\n";
