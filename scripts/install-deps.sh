@@ -15,9 +15,10 @@ run=(
   libphonenumber-dev
 )
 # The window's screenshot test runs it under Xvfb (xvfb), finds it (x11-utils), takes the picture
-# (imagemagick) and clicks (xdotool); a command-line test splits a batch with GNU parallel.
+# (imagemagick) and clicks (xdotool); a command-line test splits a batch with GNU parallel; the
+# phone finder's accent folding is tried on Debian's French, German and Spanish word lists.
 test=(googletest libgtest-dev libgmock-dev desktop-file-utils appstream bash-completion
-  xvfb x11-utils imagemagick xdotool parallel)
+  xvfb x11-utils imagemagick xdotool parallel wfrench wngerman wspanish)
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-dev)
 package=(dpkg-dev file lintian)
