@@ -68,39 +68,59 @@ std::uint64_t LowerChunkAndFindLetters(char* data, std::size_t size) {
     return letters;
 }
 
-// Lowers text in place and gives the letters of every 64 bytes, a bit a byte; wordCount is the
-// number of words, which the letters also tell.
-std::vector<std::uint64_t> LowerAndFindLetters(std::string& text, std::size_t& wordCount) {
+// Lowers text in place and gives the number of its words.
+std::size_t LowerAndCountWords(std::string& text) {
     char* const data = text.data();
     const std::size_t size = text.size();
-    std::vector<std::uint64_t> letterMasks((size + TextChunkSize - 1) / TextChunkSize);
-    wordCount = 0;
+    std::size_t wordCount = 0;
     std::uint64_t carry = 0; // the byte before the chunk was a letter
-    for (std::size_t chunk = 0; chunk < letterMasks.size(); ++chunk) {
-        const std::size_t start = chunk * TextChunkSize;
+    for (std::size_t start = 0; start < size; start += TextChunkSize) {
         const std::uint64_t letters = LowerChunkAndFindLetters(data + start, size - start);
-        letterMasks[chunk] = letters;
         wordCount += static_cast<std::size_t>(std::popcount(letters & ~((letters << 1) | carry)));
         carry = letters >> 63;
     }
-    return letterMasks;
+    return wordCount;
 }
 
-// Calls take(start, end) for every word of a text of size bytes, in text order, from the letters
-// that LowerAndFindLetters found.
-template <typename TTake>
-void ForEachWord(std::size_t size, const std::vector<std::uint64_t>& letterMasks, TTake take) {
+// A bit for each of the 64 bytes at data, of which size are readable, that is a letter a to z.
+std::uint64_t FindLetters(const char* data, std::size_t size) {
+    char padded[TextChunkSize] = {};
+    const char* bytes = data;
+    if (size < TextChunkSize) {
+        std::memcpy(padded, data, size);
+        bytes = padded;
+    }
+    std::uint64_t letters = 0;
+#if defined(__SSE2__)
+    const __m128i toLowerA = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+    const __m128i pastZ = _mm_set1_epi8(static_cast<char>(0x80 + 26));
+    for (std::size_t part = 0; part < TextChunkSize; part += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + part));
+        const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(chunk, toLowerA), pastZ);
+        letters |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(letter)))
+                   << part;
+    }
+#else
+    for (std::size_t i = 0; i < TextChunkSize; ++i) {
+        letters |= static_cast<std::uint64_t>(bytes[i] >= 'a' && bytes[i] <= 'z') << i;
+    }
+#endif
+    return letters;
+}
+
+// Calls take(start, end) for every word of the lowered text of size bytes at data, in text
+// order. take may overwrite the separator at end.
+template <typename TTake> void ForEachWord(const char* data, std::size_t size, TTake take) {
     bool inWord = false;
     std::size_t wordStart = 0;
     std::uint64_t carry = 0;
-    for (std::size_t chunk = 0; chunk < letterMasks.size(); ++chunk) {
-        const std::uint64_t letters = letterMasks[chunk];
+    for (std::size_t start = 0; start < size; start += TextChunkSize) {
+        const std::uint64_t letters = FindLetters(data + start, size - start);
         // A bit where a word starts or the byte after it.
         std::uint64_t edges = letters ^ ((letters << 1) | carry);
         carry = letters >> 63;
         while (edges != 0) {
-            const std::size_t at =
-                chunk * TextChunkSize + static_cast<std::size_t>(std::countr_zero(edges));
+            const std::size_t at = start + static_cast<std::size_t>(std::countr_zero(edges));
             if (inWord) {
                 take(wordStart, at);
             } else {
@@ -286,10 +306,12 @@ std::size_t SharedPrefix(const char* previous, const char* word) {
 
 // Progress between two releases of memory already read.
 constexpr std::size_t ReleaseStep = std::size_t{1} << 20;
+// Word starts are given back every so many words: a list of a few hundred thousand words would
+// otherwise hold most of its starts to the end.
+constexpr std::size_t ReleaseWordsStep = 1 << 14;
 
 template <typename TStart> void LoadWords(std::string text, TStringList& list) {
-    std::size_t wordCount = 0;
-    std::vector<std::uint64_t> letterMasks = LowerAndFindLetters(text, wordCount);
+    const std::size_t wordCount = LowerAndCountWords(text);
     const std::size_t size = text.size();
     // Each word is ended by a zero written over the separator after it; a word at the end of the
     // text by one byte more, within the room that a file's bytes are read with.
@@ -304,7 +326,7 @@ template <typename TStart> void LoadWords(std::string text, TStringList& list) {
     TBucketStarts starts{};
     bool ascending = true;
     std::string_view last, beforeLast;
-    ForEachWord(size, letterMasks, [&](std::size_t start, std::size_t end) {
+    ForEachWord(data, size, [&](std::size_t start, std::size_t end) {
         const std::string_view word(data + start, end - start);
         if (word == last || word == beforeLast) {
             return;
@@ -316,7 +338,6 @@ template <typename TStart> void LoadWords(std::string text, TStringList& list) {
         beforeLast = last;
         last = word;
     });
-    std::vector<std::uint64_t>().swap(letterMasks);
     if (!ascending) {
         std::partial_sum(starts.begin(), starts.end(), starts.begin());
         DealIntoBuckets(bytes, words.data(), starts);
@@ -367,7 +388,7 @@ template <typename TStart> void LoadWords(std::string text, TStringList& list) {
             lines.append(word + prefixCount, length - prefixCount);
         }
         lines.push_back('\n');
-        if (i % (ReleaseStep / sizeof(TStart)) == 0) {
+        if (i % ReleaseWordsStep == 0) {
             wordsRead.ReleaseBelow(words.data() + i);
         }
     }
@@ -378,11 +399,9 @@ template <typename TStart> void LoadWords(std::string text, TStringList& list) {
 
 void ExtractTextWords(std::string& text, std::vector<std::string_view>& words,
                       bool dropRecentRepeats) {
-    std::size_t wordCount = 0;
-    const std::vector<std::uint64_t> letterMasks = LowerAndFindLetters(text, wordCount);
-    words.reserve(words.size() + wordCount);
+    words.reserve(words.size() + LowerAndCountWords(text));
     std::string_view last, beforeLast;
-    ForEachWord(text.size(), letterMasks, [&](std::size_t start, std::size_t end) {
+    ForEachWord(text.data(), text.size(), [&](std::size_t start, std::size_t end) {
         const std::string_view word(text.data() + start, end - start);
         if (dropRecentRepeats && (word == last || word == beforeLast)) {
             return;
