@@ -14,6 +14,7 @@
 #include <tuple>
 #include <utility>
 
+#include "Parallel.h"
 #include "StringList.h"
 #include "UDict.h"
 
@@ -108,47 +109,6 @@ std::size_t BucketOf(std::uint64_t head) {
 // Lists of this many entries or more are indexed on several threads.
 constexpr std::size_t ParallelFrom = 1 << 17;
 
-// The processors this program may run on, asked once.
-std::size_t Workers() {
-    static const std::size_t workers = std::max(1U, std::thread::hardware_concurrency());
-    return workers;
-}
-
-// Calls work(0) to work(n - 1), on up to n threads; where no thread can be started the calling
-// thread does the rest. The first exception of any call is thrown again here once all have ended.
-template <typename TWork> void RunInParallel(std::size_t n, TWork work) {
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto drain = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
-            try {
-                work(i);
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(failureLock);
-                if (!failure) {
-                    failure = std::current_exception();
-                }
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < n; ++i) {
-        try {
-            helpers.emplace_back(drain);
-        } catch (const std::system_error&) {
-            break; // the threads started, and this one, share the work
-        }
-    }
-    drain();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-}
-
 // Sorts the records of all parts, taken in order, by head, keeping the order of records with
 // equal heads (their positions rise): each part deals its records into buckets by their first
 // digits, and each bucket is sorted on its own, on several threads for a large list.
@@ -224,12 +184,12 @@ void TDigitIndex::Build(const TDic& dictionary) {
     // the words' order, so the position decides between words of the same key.
     const bool ascending = dictionary.HasRestartIndex();
     std::string().swap(OwnRestartWords);
-    std::vector<std::uint32_t>().swap(OwnRestartStarts);
+    OwnRestartStarts.Clear();
     if (ascending) {
         RestartBytes = dictionary.RestartWordBytes().data();
-        RestartStarts = dictionary.RestartWordStarts().data();
+        RestartStarts = &dictionary.RestartWordStarts();
     } else {
-        OwnRestartStarts.reserve(count / TStringList::GroupSize + 2);
+        OwnRestartStarts.Reserve(count / TStringList::GroupSize + 2);
     }
 
     // The records of the positions first to end - 1, in list order. A run that starts past the
@@ -273,7 +233,7 @@ void TDigitIndex::Build(const TDic& dictionary) {
                     std::numeric_limits<std::uint32_t>::max()) {
                     throw std::length_error("The word list is too large to index");
                 }
-                OwnRestartStarts.push_back(static_cast<std::uint32_t>(OwnRestartWords.size()));
+                OwnRestartStarts.PushBack(static_cast<std::uint32_t>(OwnRestartWords.size()));
                 OwnRestartWords.append(word);
             }
             const std::size_t length = word.size();
@@ -313,9 +273,9 @@ void TDigitIndex::Build(const TDic& dictionary) {
         generate(first, std::max(first, end), parts[run]);
     });
     if (!ascending) {
-        OwnRestartStarts.push_back(static_cast<std::uint32_t>(OwnRestartWords.size()));
+        OwnRestartStarts.PushBack(static_cast<std::uint32_t>(OwnRestartWords.size()));
         RestartBytes = OwnRestartWords.data();
-        RestartStarts = OwnRestartStarts.data();
+        RestartStarts = &OwnRestartStarts;
     }
 
     std::vector<TRecord> records = SortByHead(parts);
@@ -507,12 +467,13 @@ std::uint32_t TDigitIndex::PositionAt(std::size_t rank) const {
 void TDigitIndex::DecodePosition(std::uint32_t position, std::string& word,
                                  unsigned char& header) const {
     const std::uint32_t group = position / TStringList::GroupSize;
-    std::size_t length = RestartStarts[group + 1] - RestartStarts[group];
+    const std::uint32_t start = (*RestartStarts)[group];
+    std::size_t length = (*RestartStarts)[group + 1] - start;
     if (word.size() < length + 64) {
         word.resize(2 * length + 64);
     }
     char* bytes = word.data();
-    std::memcpy(bytes, RestartBytes + RestartStarts[group], length);
+    std::memcpy(bytes, RestartBytes + start, length);
     std::size_t cursor = List->StartOf(static_cast<int>(group * TStringList::GroupSize));
     std::string_view entry = List->Next(cursor);
     for (std::uint32_t step = position % TStringList::GroupSize; step > 0; --step) {
@@ -535,7 +496,7 @@ void TDigitIndex::DecodePosition(std::uint32_t position, std::string& word,
 }
 
 std::size_t TDigitIndex::MemoryUsed() const {
-    return OwnRestartWords.capacity() + OwnRestartStarts.capacity() * sizeof(std::uint32_t) +
+    return OwnRestartWords.capacity() + OwnRestartStarts.MemoryUsed() +
            PackedPositions.capacity() * sizeof(std::uint64_t) + Tags.capacity() +
            SampleHeads.capacity() * sizeof(std::uint64_t) +
            LeadStarts.capacity() * sizeof(std::uint32_t);

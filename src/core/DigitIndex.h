@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "OffsetTable.h"
+
 class TDic;
 class TStringList;
 
@@ -90,9 +92,9 @@ private:
     // The full word of every GroupSize-th entry, back to back, with the start of each and one
     // start more: the dictionary's own restart index when it has one, else this index's copy.
     const char* RestartBytes = nullptr;
-    const std::uint32_t* RestartStarts = nullptr;
+    const TOffsetTable* RestartStarts = nullptr;
     std::string OwnRestartWords;
-    std::vector<std::uint32_t> OwnRestartStarts;
+    TOffsetTable OwnRestartStarts;
     // The list position of every indexed word, ordered by key, then word, each in PositionBits
     // bits, packed.
     std::vector<std::uint64_t> PackedPositions;

@@ -108,7 +108,7 @@ void TStringList::Append(std::string_view head, std::string_view rest) {
         throw std::invalid_argument("A list entry cannot hold a line feed");
     }
     if (EntryCount % GroupSize == 0) {
-        GroupStarts.push_back(static_cast<std::uint32_t>(Buffer.size()));
+        GroupStarts.PushBack(static_cast<std::uint32_t>(Buffer.size()));
     }
     Buffer.append(head);
     Buffer.append(rest);
@@ -119,12 +119,12 @@ void TStringList::Append(std::string_view head, std::string_view rest) {
 
 void TStringList::Reserve(std::size_t bytes, std::size_t entries) {
     Buffer.reserve(Buffer.size() + bytes + entries);
-    GroupStarts.reserve(GroupStarts.size() + entries / GroupSize + 1);
+    GroupStarts.Reserve(GroupStarts.Size() + entries / GroupSize + 1);
 }
 
 void TStringList::Clear() {
     std::string().swap(Buffer);
-    std::vector<std::uint32_t>().swap(GroupStarts);
+    GroupStarts.Clear();
     EntryCount = 0;
     ++FGeneration;
 }
@@ -135,7 +135,7 @@ void TStringList::SetFirstByte(int index, unsigned char value) {
 
 void TStringList::Swap(TStringList& other) noexcept {
     Buffer.swap(other.Buffer);
-    GroupStarts.swap(other.GroupStarts);
+    GroupStarts.Swap(other.GroupStarts);
     std::swap(EntryCount, other.EntryCount);
     // Both lists now hold other entries: neither may keep a generation that a cursor knows.
     std::uint64_t next = std::max(FGeneration, other.FGeneration) + 1;
@@ -144,7 +144,7 @@ void TStringList::Swap(TStringList& other) noexcept {
 }
 
 std::size_t TStringList::MemoryUsed() const {
-    return Buffer.capacity() + GroupStarts.capacity() * sizeof(std::uint32_t);
+    return Buffer.capacity() + GroupStarts.MemoryUsed();
 }
 
 std::size_t TStringList::StartOf(int index) const {
@@ -167,7 +167,7 @@ void TStringList::LoadFromOwnedBytes(std::string bytes) {
         throw std::length_error("The word list is too large");
     }
     TStringList loaded;
-    loaded.GroupStarts.reserve(bytes.size() / (4 * GroupSize) + 1);
+    loaded.GroupStarts.Reserve(bytes.size() / (4 * GroupSize) + 1);
     if (!bytes.empty() && !IsBreak(bytes.back())) {
         bytes.push_back('\n'); // ends the last line, so the search for a break needs no bound
     }
@@ -178,6 +178,9 @@ void TStringList::LoadFromOwnedBytes(std::string bytes) {
     // counted, and every sixteenth marks the start of a group. A CR or an empty line anywhere
     // sends the file to the general way below.
     bool asLoaded = true;
+    if (size > 0) {
+        loaded.GroupStarts.PushBack(0);
+    }
     std::uint64_t previousLineFeed = 1; // the byte before the chunk ended a line, or there is none
     char padded[ChunkSize] = {};        // the last bytes, padded with bytes that are no break
     for (std::size_t chunk = 0; chunk < size; chunk += ChunkSize) {
@@ -201,21 +204,19 @@ void TStringList::LoadFromOwnedBytes(std::string bytes) {
             const std::size_t next =
                 chunk + static_cast<std::size_t>(SelectBit(lineFeeds, counts, n)) + 1;
             if (next < size) {
-                loaded.GroupStarts.push_back(static_cast<std::uint32_t>(next));
+                loaded.GroupStarts.PushBack(static_cast<std::uint32_t>(next));
             }
         }
         count += inChunk;
     }
     if (asLoaded) {
-        if (size > 0) {
-            loaded.GroupStarts.insert(loaded.GroupStarts.begin(), 0);
-        }
         loaded.Buffer.swap(bytes);
         loaded.EntryCount = count;
         Swap(loaded);
         return;
     }
-    loaded.GroupStarts.clear();
+    loaded.GroupStarts.Clear();
+    loaded.GroupStarts.Reserve(size / (4 * GroupSize) + 1);
     count = 0;
     std::size_t written = 0;
     std::size_t start = 0;
@@ -231,7 +232,7 @@ void TStringList::LoadFromOwnedBytes(std::string bytes) {
             ++end;
         }
         if (count % GroupSize == 0) {
-            loaded.GroupStarts.push_back(static_cast<std::uint32_t>(written));
+            loaded.GroupStarts.PushBack(static_cast<std::uint32_t>(written));
         }
         if (written != start) {
             std::memmove(data + written, data + start, end - start);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "OffsetTable.h"
+
 class TStringList {
 public:
     static constexpr int GroupSize = 16;
@@ -79,7 +81,7 @@ private:
     void Append(std::string_view head, std::string_view rest);
 
     std::string Buffer;
-    std::vector<std::uint32_t> GroupStarts; // the start of entries 0, GroupSize, 2 * GroupSize...
+    TOffsetTable GroupStarts; // the start of entries 0, GroupSize, 2 * GroupSize...
     int EntryCount = 0;
     std::uint64_t FGeneration = 0;
 };

@@ -1,10 +1,10 @@
 #include "UDict.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <exception>
-#include <future>
 #include <limits>
 #include <new>
 #include <system_error>
@@ -18,6 +18,7 @@
 #include "InOutError.h"
 #include "IniFile.h"
 #include "LineReaders.h"
+#include "Parallel.h"
 #include "WordListText.h"
 
 #if defined(__SSE2__)
@@ -146,48 +147,66 @@ TDic::TDic(std::string exeFolder) : ExeFolder(std::move(exeFolder)) {
 
 namespace {
 
-// Indexing in two halves: below this many entries one pass is quicker than starting a thread.
-constexpr int SplitIndexingFrom = 1 << 16;
-
-// The processors this program may run on, asked once: the answer is read from the system.
-unsigned Processors() {
-    static const unsigned processors = std::thread::hardware_concurrency();
-    return processors;
-}
+// Lists of this many entries or more are indexed on several threads, each taking at least
+// EntriesPerRun of them: below that one pass costs less than starting a thread, and a small
+// dictionary is spared the threads' own memory.
+constexpr int ParallelIndexingFrom = 1 << 19;
+constexpr int EntriesPerRun = 1 << 18;
+constexpr std::size_t MaxIndexRuns = 16;
 
 // What indexing learns from a run of entries whose first entry decodes without the ones before
-// it: the start of the list, or an entry of prefix count 0. The decoding state is kept, so that
-// a run can be read in several steps.
+// it: the start of the list, or an entry of prefix count 0.
 struct TIndexRun {
-    std::string RestartWords;               // the run's restart words, one after another
-    std::vector<std::uint32_t> RestartEnds; // where each ends in RestartWords
     std::vector<std::pair<int, unsigned char>> LetterStarts; // entries that start a letter
     std::size_t MaxWordLength = 0;
     bool Ascending = true;
+    // False when a restart word's length differs from the room laid out for it, as only an
+    // entry whose prefix count is beyond the length of the word before it makes.
+    bool Fits = true;
+    int FirstIndex = 0;
+    int EndIndex = 0;                         // one past the run's last entry
     std::string Word = std::string(64, '\0'); // the last word, with room for sixteen bytes more
     std::size_t WordLength = 0;
 };
 
-// The room for a buffer that must hold needed bytes: an eighth more, so that growing by steps
-// costs little, and no more, as one word of a damaged list may be as large as the whole list.
+// Where the restart words go: the start of each in Starts (one start more than the words) and
+// the words themselves in Words, followed by eight bytes, so that every word has eight to read.
+struct TRestartLayout {
+    TOffsetTable Starts;
+    std::string Words;
+    bool Usable = true; // false once the words would pass 32-bit starts
+};
+
+// The room buffer needs for needed bytes: an eighth more, so that growing by steps costs little,
+// and no more, as one word of a damaged list may be as large as the whole list.
 std::size_t GrownSize(std::size_t needed) {
     return needed + needed / 8 + 16;
 }
 
-// Decodes entries from at, which is entry i, up to end, into run; linesEnd ends the list.
+// True for the start of an entry that decodes without the entries before it: not empty, and of
+// prefix count 0. Runs of entries split there.
+bool StartsRun(const char* at) {
+    return *at != '\n' && (static_cast<unsigned char>(*at) & EntryPrefixMask) == 0;
+}
+
+// Decodes entries from at, which is entry i, into run, up to the end of the list at linesEnd or
+// to the first entry from stopAt on that StartsRun. With Measure the restart words' starts are
+// added to layout as the words come; without, every restart word is copied to the place that
+// layout holds for it (where the layout is usable).
 // What the loop changes for every entry is local: a store through a byte pointer could alias
 // anything in memory, and the loop would reload it after each entry.
-void IndexEntries(const char* at, const char* const end, const char* const linesEnd, int i,
-                  TIndexRun& run) {
-    std::string restartWords = std::move(run.RestartWords);
-    std::size_t restartUsed = restartWords.size();
-    restartWords.resize(restartUsed + static_cast<std::size_t>(end - at) / 8 + 64);
-    std::vector<std::uint32_t>& restartEnds = run.RestartEnds;
+template <bool Measure>
+void IndexEntries(const char* at, const char* const stopAt, const char* const linesEnd, int i,
+                  TIndexRun& run, TRestartLayout& layout) {
+    run.FirstIndex = i;
+    std::uint64_t measured = 0;
     bool ascending = run.Ascending;
+    bool fits = true;
     std::size_t maxWordLength = run.MaxWordLength;
     std::string& buffer = run.Word;
     char* word = buffer.data();
     std::size_t wordLength = run.WordLength;
+    char* const restartWords = layout.Usable && !Measure ? layout.Words.data() : nullptr;
     // Entry i, at `at`, of letterCount letters: its word is decoded over the previous one, whose
     // bytes from the prefix on store puts in place.
     auto decode = [&](std::size_t letterCount, auto store) __attribute__((always_inline)) {
@@ -224,15 +243,21 @@ void IndexEntries(const char* at, const char* const end, const char* const lines
         store(kept, letters, letterCount);
         wordLength = kept + letterCount;
         if (i % TStringList::GroupSize == 0) [[unlikely]] {
-            // The words are copied sixteen bytes at a time where they are no longer.
-            if (restartUsed + wordLength + 16 > restartWords.size()) {
-                restartWords.resize(GrownSize(restartUsed + wordLength + 16));
+            const auto restart = static_cast<std::size_t>(i / TStringList::GroupSize);
+            if constexpr (Measure) {
+                if (layout.Usable) {
+                    layout.Starts.PushBack(static_cast<std::uint32_t>(measured));
+                    measured += wordLength;
+                    layout.Usable = measured <= std::numeric_limits<std::uint32_t>::max() - 8;
+                }
+            } else if (restartWords != nullptr) {
+                const std::uint32_t place = layout.Starts[restart];
+                if (layout.Starts[restart + 1] - place == wordLength) {
+                    std::memcpy(restartWords + place, word, wordLength);
+                } else {
+                    fits = false;
+                }
             }
-            std::memcpy(restartWords.data() + restartUsed, word,
-                        wordLength <= 16 ? 16 : wordLength);
-            restartUsed += wordLength;
-            // Past 32 bits the index is not used, so a cut value is never read.
-            restartEnds.push_back(static_cast<std::uint32_t>(restartUsed));
         }
         at = letters + letterCount + 1;
     };
@@ -260,9 +285,11 @@ void IndexEntries(const char* at, const char* const end, const char* const lines
     // Where the list goes on far enough, an entry's first sixteen bytes show its line feed, and
     // the same bytes after the header are the decoded letters, stored at once. Entries of
     // fifteen letters or more, and empty ones, take the general way.
-    const char* const quickEnd =
-        std::min(end, linesEnd - std::min<std::ptrdiff_t>(linesEnd - at, 16));
+    const char* const quickEnd = linesEnd - std::min<std::ptrdiff_t>(linesEnd - at, 16);
     while (at < quickEnd) { // each step moves `at` past the entry it decodes
+        if (at >= stopAt && StartsRun(at)) [[unlikely]] {
+            break;
+        }
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const unsigned lineFeeds =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
@@ -279,24 +306,122 @@ void IndexEntries(const char* at, const char* const end, const char* const lines
         ++i;
     }
 #endif
-    while (at < end) {
+    while (at < linesEnd && !(at >= stopAt && StartsRun(at))) {
         decodeAny();
         ++i;
     }
-    restartWords.resize(restartUsed);
-    run.RestartWords = std::move(restartWords);
+    if constexpr (Measure) {
+        if (layout.Usable) {
+            layout.Starts.PushBack(static_cast<std::uint32_t>(measured));
+        }
+    }
+    run.EndIndex = i;
     run.Ascending = ascending;
+    run.Fits = fits;
     run.MaxWordLength = maxWordLength;
     run.WordLength = wordLength;
+}
+
+// The first entry from the one at `from` on that StartsRun, or linesEnd. REQUIRES: `from` is the
+// start of an entry.
+const char* FindRunStart(const char* from, const char* const linesEnd) {
+    if (from >= linesEnd || StartsRun(from)) {
+        return from;
+    }
+    // An entry starts after every line feed; the last byte is a line feed and starts nothing.
+    const char* at = from;
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i prefixMask = _mm_set1_epi8(static_cast<char>(EntryPrefixMask));
+    while (linesEnd - at > 17) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        // A line feed never has prefix count 0, so an empty entry is never taken.
+        const __m128i hits =
+            _mm_and_si128(_mm_cmpeq_epi8(bytes, lineFeed),
+                          _mm_cmpeq_epi8(_mm_and_si128(next, prefixMask), _mm_setzero_si128()));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) {
+            return at + std::countr_zero(mask) + 1;
+        }
+        at += 16;
+    }
+#endif
+    for (; at + 1 < linesEnd; ++at) {
+        if (*at == '\n' && StartsRun(at + 1)) {
+            return at + 1;
+        }
+    }
+    return linesEnd;
+}
+
+// Lays out the restart words of list as their entries claim them to be: the prefix count and
+// the letters of each GroupSize-th entry, which is the word's length wherever the prefix count
+// does not pass the length of the word before it. Parts of whole blocks are laid out at once.
+// False when a block of starts cannot be kept in 16-bit distances; layout is then to be measured.
+bool LayOutRestartWords(const TStringList& list, std::size_t parts, TRestartLayout& layout) {
+    const std::size_t count = static_cast<std::size_t>(list.Count());
+    const std::size_t restarts = (count + TStringList::GroupSize - 1) / TStringList::GroupSize;
+    const std::size_t values = restarts + 1;
+    const std::size_t blocks = (values + TOffsetTable::BlockSize - 1) / TOffsetTable::BlockSize;
+    parts = std::max<std::size_t>(1, std::min(parts, blocks));
+    auto claimed = [&](std::size_t restart) -> std::uint64_t {
+        if (restart >= restarts) {
+            return 0;
+        }
+        std::size_t cursor = list.StartOf(static_cast<int>(restart * TStringList::GroupSize));
+        const std::string_view entry = list.Next(cursor);
+        return entry.empty() ? 0 : (FirstByteValue(entry) & EntryPrefixMask) + entry.size() - 1;
+    };
+    auto firstBlock = [&](std::size_t part) { return blocks * part / parts; };
+    std::vector<std::uint64_t> partBytes(parts + 1, 0);
+    RunInParallel(parts, [&](std::size_t part) {
+        std::uint64_t bytes = 0;
+        for (std::size_t restart = firstBlock(part) * TOffsetTable::BlockSize;
+             restart < std::min(values, firstBlock(part + 1) * TOffsetTable::BlockSize);
+             ++restart) {
+            bytes += claimed(restart);
+        }
+        partBytes[part + 1] = bytes;
+    });
+    for (std::size_t part = 1; part <= parts; ++part) {
+        partBytes[part] += partBytes[part - 1];
+    }
+    if (partBytes[parts] > std::numeric_limits<std::uint32_t>::max() - 8) {
+        layout.Usable = false;
+        return true;
+    }
+    layout.Starts.Resize(values);
+    std::atomic<bool> narrow{true};
+    RunInParallel(parts, [&](std::size_t part) {
+        std::uint64_t at = partBytes[part];
+        std::uint32_t block[TOffsetTable::BlockSize];
+        for (std::size_t b = firstBlock(part); b < firstBlock(part + 1); ++b) {
+            for (std::size_t k = 0; k < TOffsetTable::BlockSize; ++k) {
+                block[k] = static_cast<std::uint32_t>(at);
+                at += claimed(b * TOffsetTable::BlockSize + k);
+            }
+            if (!layout.Starts.SetBlock(b, block)) {
+                narrow = false;
+            }
+        }
+    });
+    if (!narrow) {
+        layout.Starts.Clear();
+        return false;
+    }
+    layout.Words.assign(static_cast<std::size_t>(partBytes[parts]) + 8, '\0');
+    return true;
 }
 
 } // namespace
 
 void TDic::RebuildLetterIndex() {
     // One pass decodes every word over the previous one, for the restart index, the order check
-    // it needs and the letter index. A large list is read in two runs at once, split at an entry
-    // of prefix count 0 (in a well-formed list the start of a letter), whose word needs no entry
-    // before it: one run is read here, the other by a second thread.
+    // it needs and the letter index. The restart words are laid out before, from the entries
+    // that hold them, so that a large list can be read in runs at once, each split from the next
+    // at an entry of prefix count 0 (in a well-formed list the start of a letter), whose word
+    // needs no entry before it, and each copying its restart words to their places.
     const int count = WordList.Count();
     const std::string_view lines = WordList.Lines();
     const char* const linesEnd = lines.data() + lines.size();
@@ -304,73 +429,98 @@ void TDic::RebuildLetterIndex() {
     // program can add, holds no word and puts the list out of order.
     const int leadingEmpty = static_cast<int>(std::min<std::size_t>(
         std::min(lines.find_first_not_of('\n'), lines.size()), static_cast<std::size_t>(count)));
-    TIndexRun first, second;
-    first.Ascending = leadingEmpty == 0;
-    // Room for every restart point of both runs and one start more: the restart starts are made
-    // in place from the first run's ends.
-    first.RestartEnds.reserve(
-        static_cast<std::size_t>((count + TStringList::GroupSize - 1) / TStringList::GroupSize) +
-        1);
-    const char* const start = lines.data() + leadingEmpty;
-    // The second run starts at the first entry of prefix count 0 from the middle on, which the
-    // second thread finds itself; the first run reads up to the middle meanwhile.
-    const int middle = count / 2 / TStringList::GroupSize * TStringList::GroupSize;
-    const char* const middleAt =
-        middle < count ? lines.data() + WordList.StartOf(middle) : linesEnd;
-    std::thread helper;
-    std::promise<std::pair<int, const char*>> splitFound;
-    std::future<std::pair<int, const char*>> splitReady = splitFound.get_future();
-    std::exception_ptr helperFailure;
-    if (count >= SplitIndexingFrom && middle > leadingEmpty && Processors() >= 2) {
-        try {
-            helper = std::thread([&] {
-                int index = middle;
-                std::size_t cursor = WordList.StartOf(middle);
-                for (; index < count; ++index) {
-                    std::size_t next = cursor;
-                    const std::string_view entry = WordList.Next(next);
-                    if (!entry.empty() && (FirstByteValue(entry) & EntryPrefixMask) == 0) {
-                        break;
-                    }
-                    cursor = next;
-                }
-                const char* const at = lines.data() + cursor;
-                splitFound.set_value({index, at});
-                try {
-                    second.RestartEnds.reserve(
-                        static_cast<std::size_t>(count - index) / TStringList::GroupSize + 1);
-                    IndexEntries(at, linesEnd, linesEnd, index, second);
-                } catch (...) {
-                    helperFailure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: the whole list is read here.
+    const int groups = (count + TStringList::GroupSize - 1) / TStringList::GroupSize;
+    std::size_t parts = 1;
+    if (IndexRuns > 0) {
+        parts = IndexRuns;
+    } else if (count >= ParallelIndexingFrom) {
+        parts =
+            std::min({MaxIndexRuns, Workers(), static_cast<std::size_t>(count / EntriesPerRun)});
+    }
+    // Leading empty entries, which only a program adds, put the list out of order: the index
+    // that remains is read in one run.
+    if (leadingEmpty > 0 || groups == 0) {
+        parts = 1;
+    }
+    TRestartLayout layout;
+    std::vector<TIndexRun> runs(parts);
+    auto readRuns = [&] {
+        for (TIndexRun& run : runs) {
+            run.LetterStarts.reserve(32); // here, so that the threads allocate nothing
         }
+        RunInParallel(parts, [&](std::size_t part) {
+            TIndexRun& run = runs[part];
+            // Run `part` starts at the first entry that starts a run from its share of the
+            // groups on, and ends where the next run starts.
+            auto groupAt = [&](std::size_t p) {
+                return lines.data() +
+                       WordList.StartOf(static_cast<int>(static_cast<std::size_t>(groups) * p /
+                                                         parts * TStringList::GroupSize));
+            };
+            const char* stopAt = part + 1 < parts ? groupAt(part + 1) : linesEnd;
+            if (part == 0) {
+                run.Ascending = leadingEmpty == 0;
+                IndexEntries<false>(lines.data() + leadingEmpty, stopAt, linesEnd, leadingEmpty,
+                                    run, layout);
+                return;
+            }
+            const char* const start = FindRunStart(groupAt(part), linesEnd);
+            // The start's position: its group's start, then the entries before it in the group.
+            const std::size_t offset = static_cast<std::size_t>(start - lines.data());
+            int low = 0, high = groups;
+            while (high - low > 1) {
+                const int middle = (low + high) / 2;
+                (WordList.StartOf(middle * TStringList::GroupSize) <= offset ? low : high) = middle;
+            }
+            int index = low * TStringList::GroupSize;
+            for (std::size_t cursor = WordList.StartOf(index); index < count && cursor < offset;
+                 ++index) {
+                WordList.Next(cursor);
+            }
+            IndexEntries<false>(start, stopAt, linesEnd, index, run, layout);
+        });
+    };
+    if (LayOutRestartWords(WordList, parts, layout)) {
+        readRuns();
     }
-    int splitIndex = count;
-    const char* split = linesEnd;
-    if (helper.joinable()) {
-        struct TJoin {
-            std::thread& Thread;
-            ~TJoin() { Thread.join(); }
-        } join{helper};
-        IndexEntries(start, middleAt, linesEnd, leadingEmpty, first);
-        std::tie(splitIndex, split) = splitReady.get();
-        IndexEntries(middleAt, split, linesEnd, middle, first);
-    } else {
-        IndexEntries(start, linesEnd, linesEnd, leadingEmpty, first);
+    bool ascending = true;
+    bool fits = true;
+    for (const TIndexRun& run : runs) {
+        ascending = ascending && run.Ascending;
+        fits = fits && run.Fits;
     }
-    if (helperFailure) {
-        std::rethrow_exception(helperFailure);
+    if (ascending && (!fits || layout.Starts.Empty()) && layout.Usable) {
+        // A prefix count beyond the word before it, or a block of very long restart words: the
+        // words' own lengths are measured in one pass, and the runs read again over them.
+        TRestartLayout measured;
+        TIndexRun run;
+        run.Ascending = leadingEmpty == 0;
+        IndexEntries<true>(lines.data() + leadingEmpty, linesEnd, linesEnd, leadingEmpty, run,
+                           measured);
+        if (measured.Usable) {
+            measured.Words.assign(
+                static_cast<std::size_t>(measured.Starts[measured.Starts.Size() - 1]) + 8, '\0');
+        }
+        layout = std::move(measured);
+        runs.assign(parts, TIndexRun());
+        readRuns();
     }
-    // The runs meet in order where the second run's first word, which is its entry's letters,
-    // is not below the first run's last word.
-    bool ascending = first.Ascending && second.Ascending;
-    if (splitIndex < count && first.WordLength > 0) {
-        const std::string_view firstOfSecond = WordList.Get(splitIndex).substr(1);
-        ascending = ascending &&
-                    !(firstOfSecond < std::string_view(first.Word).substr(0, first.WordLength));
+    // The runs meet in order where each run's first word, which is its entry's letters, is not
+    // below the last word before it.
+    ascending = true;
+    const TIndexRun* previous = nullptr;
+    for (const TIndexRun& run : runs) {
+        ascending = ascending && run.Ascending;
+        if (run.EndIndex <= run.FirstIndex) {
+            continue;
+        }
+        if (previous != nullptr && previous->WordLength > 0) {
+            const std::string_view firstWord = WordList.Get(run.FirstIndex).substr(1);
+            ascending =
+                ascending &&
+                !(firstWord < std::string_view(previous->Word).substr(0, previous->WordLength));
+        }
+        previous = &run;
     }
 
     std::int32_t letterIndex[LetterIndexSlots];
@@ -380,48 +530,31 @@ void TDic::RebuildLetterIndex() {
         letterIndex[Slot('a')] = leadingEmpty;
         lastFilled = 'a';
     }
-    for (const TIndexRun* run : {&first, &second}) {
-        for (const auto& [index, letter] : run->LetterStarts) {
+    std::size_t maxWordLength = 0;
+    for (const TIndexRun& run : runs) {
+        for (const auto& [index, letter] : run.LetterStarts) {
             for (int slot = lastFilled + 1; slot <= letter; ++slot) {
                 letterIndex[Slot(static_cast<unsigned char>(slot))] = index;
             }
             lastFilled = letter;
         }
+        maxWordLength = std::max(maxWordLength, run.MaxWordLength);
     }
     for (int letter = lastFilled + 1; letter <= EndSlotLetter; ++letter) {
         letterIndex[Slot(static_cast<unsigned char>(letter))] = count;
     }
     std::copy(std::begin(letterIndex), std::end(letterIndex), std::begin(LetterIndex));
     MaxWordLength = static_cast<std::int32_t>(
-        std::min<std::size_t>(std::max(first.MaxWordLength, second.MaxWordLength),
-                              std::numeric_limits<std::int32_t>::max()));
+        std::min<std::size_t>(maxWordLength, std::numeric_limits<std::int32_t>::max()));
 
-    const std::size_t restartBytes = first.RestartWords.size() + second.RestartWords.size();
-    RestartIndexUsable = ascending && restartBytes <= std::numeric_limits<std::uint32_t>::max();
+    RestartIndexUsable = ascending && layout.Usable;
     if (RestartIndexUsable) {
-        // Restart point k's word ends at RestartStarts[k + 1], and eight bytes follow the last
-        // word, so that every word has eight to read.
-        std::vector<std::uint32_t> restartStarts;
-        restartStarts.swap(first.RestartEnds);
-        restartStarts.insert(restartStarts.begin(), 0);
-        const auto shift = static_cast<std::uint32_t>(first.RestartWords.size());
-        for (std::uint32_t end : second.RestartEnds) {
-            restartStarts.push_back(end + shift);
-        }
-        // A list read in one run keeps its run's words, which have room for the padding.
-        std::string restartWords;
-        if (second.RestartWords.empty()) {
-            restartWords.swap(first.RestartWords);
-        } else {
-            restartWords.reserve(restartBytes + 8);
-            restartWords.append(first.RestartWords).append(second.RestartWords);
-        }
-        restartWords.append(8, '\0');
-        RestartWords.swap(restartWords);
-        RestartStarts.swap(restartStarts);
+        RestartWords.swap(layout.Words);
+        RestartStarts.Swap(layout.Starts);
     } else {
         std::string().swap(RestartWords);
-        RestartStarts.assign(1, 0);
+        RestartStarts.Clear();
+        RestartStarts.PushBack(0);
     }
     RestartGeneration = WordList.Generation();
     ++RestartBuilds;
@@ -471,10 +604,9 @@ void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag
     std::int32_t low = (start + group - 1) / group;
     std::int32_t high = end > 0 ? (end - 1) / group + 1 : 0;
     auto restartWord = [this](std::int32_t k) {
+        const std::uint32_t start = RestartStarts[static_cast<std::size_t>(k)];
         return std::string_view(RestartWords)
-            .substr(RestartStarts[static_cast<std::size_t>(k)],
-                    RestartStarts[static_cast<std::size_t>(k) + 1] -
-                        RestartStarts[static_cast<std::size_t>(k)]);
+            .substr(start, RestartStarts[static_cast<std::size_t>(k) + 1] - start);
     };
     // Most probes are told by the first eight bytes, compared as one number: every restart
     // word has eight bytes to read from its start, and the query's are taken once.
@@ -516,8 +648,7 @@ void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag
 }
 
 std::size_t TDic::MemoryUsed() const {
-    return WordList.MemoryUsed() + RestartWords.capacity() +
-           RestartStarts.capacity() * sizeof(std::uint32_t);
+    return WordList.MemoryUsed() + RestartWords.capacity() + RestartStarts.MemoryUsed();
 }
 
 void TDic::BeginScan(unsigned char first, std::uint8_t minLength, unsigned char last,

@@ -20,6 +20,7 @@
 
 #include "DigitIndex.h"
 #include "Locations.h"
+#include "OffsetTable.h"
 #include "StringList.h"
 #include "UserInterface.h"
 
@@ -85,12 +86,15 @@ public:
     bool HasRestartIndex() const {
         return RestartIndexUsable && RestartGeneration == WordList.Generation();
     }
+    // The number of runs a rebuild reads the list in at once; 0 lets the list's size and the
+    // processors decide. Every number gives the same index, as tests compare.
+    std::size_t IndexRuns = 0;
     // Heap bytes held by the word list and the restart index.
     std::size_t MemoryUsed() const;
     // The restart index's words back to back and the start of each, one start more than the
     // words; they describe the list only while HasRestartIndex() is true.
     const std::string& RestartWordBytes() const { return RestartWords; }
-    const std::vector<std::uint32_t>& RestartWordStarts() const { return RestartStarts; }
+    const TOffsetTable& RestartWordStarts() const { return RestartStarts; }
 
     // Requests find a segment's words in the digit-key index when the restart index is in use.
     // False makes them spell every segment out through HasPrefix and ContainsWord, as benchmarks
@@ -169,7 +173,7 @@ private:
     // each. It is usable only when the words of the list are in ascending order, as they are in
     // every well-formed dictionary, and only for the list it was built from.
     std::string RestartWords;
-    std::vector<std::uint32_t> RestartStarts; // one more than the restart points
+    TOffsetTable RestartStarts; // one more than the restart points
     bool RestartIndexUsable = false;
     std::uint64_t RestartGeneration = 0;
     // Where the scan read last, so that reading on costs no search.

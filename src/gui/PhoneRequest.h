@@ -35,7 +35,7 @@ private:
         std::uint64_t Generation = 0;
         bool HasRestartIndex = false;
         const char* RestartBytes = nullptr;
-        const std::uint32_t* RestartStarts = nullptr;
+        const void* RestartStarts = nullptr;
         bool operator==(const TBuiltOver&) const = default;
     };
     static TBuiltOver Describe(const TDic& dictionary);

@@ -214,6 +214,39 @@ void ReferenceIndex(const std::vector<std::string>& entries, std::vector<int>& s
     return ::testing::AssertionSuccess();
 }
 
+// Whether two dictionaries over the same entries hold the same letter index, longest word and
+// restart index, word for word.
+::testing::AssertionResult SameIndex(const TDic& a, const TDic& b) {
+    if (!std::equal(std::begin(a.LetterIndex), std::end(a.LetterIndex),
+                    std::begin(b.LetterIndex))) {
+        return ::testing::AssertionFailure() << "the letter indexes differ";
+    }
+    if (a.MaxWordLength != b.MaxWordLength || a.HasRestartIndex() != b.HasRestartIndex()) {
+        return ::testing::AssertionFailure()
+               << "longest word " << a.MaxWordLength << " and " << b.MaxWordLength
+               << ", restart index " << a.HasRestartIndex() << " and " << b.HasRestartIndex();
+    }
+    if (!a.HasRestartIndex()) {
+        return ::testing::AssertionSuccess();
+    }
+    const TOffsetTable& starts = a.RestartWordStarts();
+    if (starts.Size() != b.RestartWordStarts().Size()) {
+        return ::testing::AssertionFailure()
+               << "restart points " << starts.Size() << " and " << b.RestartWordStarts().Size();
+    }
+    for (std::size_t k = 0; k + 1 < starts.Size(); ++k) {
+        auto word = [k](const TDic& d) {
+            const TOffsetTable& at = d.RestartWordStarts();
+            return d.RestartWordBytes().substr(at[k], at[k + 1] - at[k]);
+        };
+        if (word(a) != word(b)) {
+            return ::testing::AssertionFailure()
+                   << "restart word " << k << ": " << word(a) << " and " << word(b);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Random lists of any entries, long and short, well-formed or not, with the ends of entries
 // falling everywhere relative to the end of the list.
 TEST(EntryTest, RebuildLetterIndexAgreesWithAnEntryByEntryReading) {
@@ -243,8 +276,16 @@ TEST(EntryTest, RebuildLetterIndexAgreesWithAnEntryByEntryReading) {
         for (const std::string& entry : entries) {
             dictionary.WordList.Add(entry);
         }
+        dictionary.IndexRuns = 1;
         dictionary.RebuildLetterIndex();
         ASSERT_TRUE(IndexAsRead(dictionary, entries)) << "round " << round;
+        TDic inRuns("/nonexistent/");
+        for (const std::string& entry : entries) {
+            inRuns.WordList.Add(entry);
+        }
+        inRuns.IndexRuns = 1 + round % 6;
+        inRuns.RebuildLetterIndex();
+        ASSERT_TRUE(SameIndex(inRuns, dictionary)) << "round " << round;
         // The restart index stands only over words in ascending order, repeats allowed.
         std::vector<std::string> words;
         bool excluded = false, flag5 = false, flag4 = false, hasEmptyEntry = false;
@@ -261,10 +302,10 @@ TEST(EntryTest, RebuildLetterIndexAgreesWithAnEntryByEntryReading) {
     }
 }
 
-// A list this large is indexed in two runs, split at the first entry of prefix count 0 from the
-// middle on. Each list is built so that the order breaks, if at all, in one place: within the
-// first run, within the second, or exactly where they meet.
-TEST(EntryTest, LargeListsIndexInTwoRunsAsInOne) {
+// A large list is read in runs at once, each from an entry of prefix count 0; any number of runs
+// gives the index of one. Each list is built so that the order breaks, if at all, in one place:
+// within a run, or exactly where two runs meet.
+TEST(EntryTest, LargeListsIndexInRunsAsInOne) {
     std::mt19937 random(13);
     auto words = [&random](char from, char to, int count) {
         std::vector<std::string> list;
@@ -294,7 +335,7 @@ TEST(EntryTest, LargeListsIndexInTwoRunsAsInOne) {
     };
     std::vector<std::string> swappedEarly = swapNear(sorted, 1000);
     std::vector<std::string> swappedLate = swapNear(sorted, 110000);
-    // The second half holds the earlier letters: each run is in order, the two are not.
+    // The second half holds the earlier letters: each half is in order, the two are not.
     std::vector<std::string> halvesSwapped = words('m', 'z', 60000);
     for (const std::string& word : words('a', 'l', 60000)) {
         halvesSwapped.push_back(word);
@@ -302,26 +343,127 @@ TEST(EntryTest, LargeListsIndexInTwoRunsAsInOne) {
     const std::vector<TLargeCase> cases = {
         {"sorted", sorted, true},
         {"two words swapped in the first run", swappedEarly, false},
-        {"two words swapped in the second run", swappedLate, false},
+        {"two words swapped in the last run", swappedLate, false},
         {"runs out of order where they meet", halvesSwapped, false},
+        {"one letter only, so one run has every word", words('q', 'q', 30000), true},
     };
     for (const TLargeCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TDic dictionary("/nonexistent/");
+        TDic single("/nonexistent/");
         std::vector<std::string> entries;
         std::string previous;
         for (const std::string& word : c.Words) {
             entries.push_back(EncodeEntry(previous, word, false, false, false));
-            dictionary.WordList.Add(entries.back());
+            single.WordList.Add(entries.back());
             previous = word;
         }
-        dictionary.RebuildLetterIndex();
-        EXPECT_TRUE(IndexAsRead(dictionary, entries));
-        ASSERT_EQ(dictionary.HasRestartIndex(), c.Ascending);
-        // Every word is found from its restart point, on both sides of the split.
-        for (std::size_t i = 0; c.Ascending && i < c.Words.size(); i += 97) {
-            bool excluded, flag5, flag4;
-            ASSERT_TRUE(dictionary.ContainsWord(c.Words[i], excluded, flag5, flag4)) << c.Words[i];
+        single.IndexRuns = 1;
+        single.RebuildLetterIndex();
+        for (std::size_t runs : {0, 2, 5, 16}) {
+            SCOPED_TRACE(std::string(c.Name) + ", runs " + std::to_string(runs));
+            TDic dictionary("/nonexistent/");
+            for (const std::string& entry : entries) {
+                dictionary.WordList.Add(entry);
+            }
+            dictionary.IndexRuns = runs;
+            dictionary.RebuildLetterIndex();
+            EXPECT_TRUE(IndexAsRead(dictionary, entries));
+            EXPECT_TRUE(SameIndex(dictionary, single));
+            ASSERT_EQ(dictionary.HasRestartIndex(), c.Ascending);
+            // Every word is found from its restart point, on both sides of every split.
+            for (std::size_t i = 0; c.Ascending && i < c.Words.size(); i += 97) {
+                bool excluded, flag5, flag4;
+                ASSERT_TRUE(dictionary.ContainsWord(c.Words[i], excluded, flag5, flag4))
+                    << c.Words[i];
+            }
+        }
+    }
+}
+
+// Lists whose restart words are not what their entries claim, or too long for the compact
+// starts, and damaged lists whose entries of prefix count 0 hold no letter: read in runs, they
+// give the index of one run.
+TEST(EntryTest, UnusualListsIndexInRunsAsInOne) {
+    auto entriesOf = [](const std::vector<std::string>& words) {
+        std::vector<std::string> entries;
+        std::string previous;
+        for (const std::string& word : words) {
+            entries.push_back(EncodeEntry(previous, word, false, false, false));
+            previous = word;
+        }
+        return entries;
+    };
+    std::vector<std::string> words;
+    for (int i = 0; i < 3000; ++i) {
+        std::string word = "w";
+        for (int n = i; n > 0; n /= 7) {
+            word.push_back(static_cast<char>('a' + n % 7));
+        }
+        words.push_back(word);
+    }
+    std::sort(words.begin(), words.end());
+    std::vector<std::string> plain = entriesOf(words);
+    // Every restart entry claims fifteen letters of a shorter word before it, which starts
+    // anew: the words ascend, each restart word shorter than its entry claims.
+    std::vector<std::string> overClaimed;
+    for (int i = 0; i < 3000; ++i) {
+        const int k = (i + 1) / 16;
+        const std::string start = {static_cast<char>('a' + k / 676 % 26),
+                                   static_cast<char>('a' + k / 26 % 26),
+                                   static_cast<char>('a' + k % 26)};
+        overClaimed.push_back(i == 0 || i % 16 == 15 ? Bytes({0x80}, start) : Bytes({0x8F}, "z"));
+    }
+    // Restart words of 70,000 letters: 64 of them pass what 16-bit distances hold.
+    std::vector<std::string> longWords;
+    for (int i = 0; i < 1100; ++i) {
+        longWords.push_back(std::string(1, static_cast<char>('a' + i / 50)) +
+                            std::string(70000, 'k') + std::to_string(1000 + i));
+    }
+    // Entries of prefix count 0 without a letter: a header alone, a digit, a capital.
+    std::vector<std::string> damaged = plain;
+    for (std::size_t i = 5; i < damaged.size(); i += 211) {
+        damaged[i] = i % 3 == 0 ? Bytes({0x80}, "") : Bytes({0x80}, i % 2 ? "7up" : "Zed");
+    }
+    const struct {
+        const char* Name;
+        std::vector<std::string> Entries;
+        bool Ascending;
+    } cases[] = {
+        {"well-formed", plain, true},
+        {"restart entries claiming too much", overClaimed, true},
+        {"very long restart words", entriesOf(longWords), true},
+        {"letterless entries of prefix count 0", damaged, false},
+    };
+    for (const auto& c : cases) {
+        TDic single("/nonexistent/");
+        for (const std::string& entry : c.Entries) {
+            single.WordList.Add(entry);
+        }
+        single.IndexRuns = 1;
+        single.RebuildLetterIndex();
+        ASSERT_TRUE(IndexAsRead(single, c.Entries)) << c.Name;
+        ASSERT_EQ(single.HasRestartIndex(), c.Ascending) << c.Name;
+        for (std::size_t runs : {2, 3, 7, 40}) {
+            SCOPED_TRACE(std::string(c.Name) + ", runs " + std::to_string(runs));
+            TDic dictionary("/nonexistent/");
+            for (const std::string& entry : c.Entries) {
+                dictionary.WordList.Add(entry);
+            }
+            dictionary.IndexRuns = runs;
+            dictionary.RebuildLetterIndex();
+            EXPECT_TRUE(SameIndex(dictionary, single));
+        }
+        // The restart words are the words, whatever their entries claimed.
+        std::string word;
+        bool excluded = false, flag5 = false, flag4 = false;
+        for (std::size_t i = 0; single.HasRestartIndex() && i < c.Entries.size(); ++i) {
+            word = DecodeEntry(word, c.Entries[i], excluded, flag5, flag4);
+            if (i % TStringList::GroupSize == 0) {
+                const TOffsetTable& starts = single.RestartWordStarts();
+                const std::size_t k = i / TStringList::GroupSize;
+                ASSERT_EQ(single.RestartWordBytes().substr(starts[k], starts[k + 1] - starts[k]),
+                          word)
+                    << c.Name << ", entry " << i;
+            }
         }
     }
 }

@@ -1,0 +1,93 @@
+// An ascending sequence of 32-bit byte offsets, as the word list keeps for the start of every
+// group of entries and the dictionary for the start of every restart word. Each block of 64
+// values keeps its first value whole and every value as a 16-bit distance from it, so a value
+// costs a little over two bytes instead of four; a block whose values spread over more than
+// 65,535 bytes, which only very long entries make, keeps its values whole beside.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TOffsetTable {
+public:
+    static constexpr std::size_t BlockSize = 64;
+
+    // REQUIRES: value is not below the last value added.
+    void PushBack(std::uint32_t value) {
+        const std::size_t index = Distances.size();
+        if (index % BlockSize == 0) {
+            Blocks.push_back(value);
+            Distances.push_back(0);
+            return;
+        }
+        std::uint64_t& block = Blocks.back();
+        const std::uint64_t distance = value - static_cast<std::uint32_t>(block);
+        if ((block >> 32) == 0 && distance <= 0xFFFF) [[likely]] {
+            Distances.push_back(static_cast<std::uint16_t>(distance));
+            return;
+        }
+        PushWide(value);
+    }
+    // REQUIRES: index < Size().
+    std::uint32_t operator[](std::size_t index) const {
+        const std::uint64_t block = Blocks[index / BlockSize];
+        if ((block >> 32) == 0) [[likely]] {
+            return static_cast<std::uint32_t>(block) + Distances[index];
+        }
+        return Wide[(block >> 32) - 1 + index % BlockSize];
+    }
+    std::size_t Size() const { return Distances.size(); }
+    bool Empty() const { return Distances.empty(); }
+    // Makes room for count values in all, so that adding them allocates only in a wide block.
+    void Reserve(std::size_t count) {
+        Distances.reserve(count);
+        Blocks.reserve((count + BlockSize - 1) / BlockSize);
+    }
+    // Makes the table count values long, all 0, for SetBlock to fill.
+    void Resize(std::size_t count) {
+        Blocks.assign((count + BlockSize - 1) / BlockSize, 0);
+        Distances.assign(count, 0);
+        Wide.clear();
+    }
+    // Sets the values of block (BlockSize of them, or as many as the table holds from there)
+    // from values, which ascend. False, leaving the block as it was, when they spread over more
+    // than 65,535. Several threads may set different blocks at once.
+    bool SetBlock(std::size_t block, const std::uint32_t* values);
+    // Gives back the room beyond the values held.
+    void ShrinkToFit() {
+        Distances.shrink_to_fit();
+        Blocks.shrink_to_fit();
+        Wide.shrink_to_fit();
+    }
+    void Clear() {
+        std::vector<std::uint64_t>().swap(Blocks);
+        std::vector<std::uint16_t>().swap(Distances);
+        std::vector<std::uint32_t>().swap(Wide);
+    }
+    void Swap(TOffsetTable& other) noexcept {
+        Blocks.swap(other.Blocks);
+        Distances.swap(other.Distances);
+        Wide.swap(other.Wide);
+    }
+    // Where the values are kept: a table filled anew, in storage of its own, tells itself apart
+    // from the one before by it.
+    const void* Storage() const { return Distances.data(); }
+    // Heap bytes held.
+    std::size_t MemoryUsed() const {
+        return Blocks.capacity() * sizeof(std::uint64_t) +
+               Distances.capacity() * sizeof(std::uint16_t) +
+               Wide.capacity() * sizeof(std::uint32_t);
+    }
+
+private:
+    // Adds value to the last block, moving the block's values to Wide first if it has none there.
+    void PushWide(std::uint32_t value);
+
+    // For each block: the low 32 bits its first value; the high 32 bits 0, or 1 + the position
+    // in Wide where the block's values stand whole.
+    std::vector<std::uint64_t> Blocks;
+    // Each value's distance from its block's first value (0 in a block kept whole).
+    std::vector<std::uint16_t> Distances;
+    std::vector<std::uint32_t> Wide;
+};

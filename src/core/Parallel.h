@@ -1,0 +1,53 @@
+// Running one piece of work over several threads, for the dictionary's loads and indexes: the
+// number of processors, and a call of work(0) to work(n - 1) spread over up to n threads.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+// The processors this program may run on, asked once.
+inline std::size_t Workers() {
+    static const std::size_t workers = std::max(1U, std::thread::hardware_concurrency());
+    return workers;
+}
+
+// Calls work(0) to work(n - 1), on up to n threads; where no thread can be started the calling
+// thread does the rest. The first exception of any call is thrown again here once all have ended.
+template <typename TWork> void RunInParallel(std::size_t n, TWork work) {
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto drain = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+            try {
+                work(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(failureLock);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < n; ++i) {
+        try {
+            helpers.emplace_back(drain);
+        } catch (const std::system_error&) {
+            break; // the threads started, and this one, share the work
+        }
+    }
+    drain();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
