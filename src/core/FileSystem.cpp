@@ -1,24 +1,77 @@
 #include "FileSystem.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #include <utility>
 
 #include "InOutError.h"
+#include "Parallel.h"
 
 namespace {
 
 // A dictionary of this size is far beyond any word list; refusing it keeps a stray disk image
 // from exhausting memory, and keeps the word list's 32-bit offsets in range.
 constexpr off_t MaxReadSize = (off_t{1} << 31) - 4096;
+
+// Files of this size or more are read in parts on several threads, each at least this large.
+constexpr std::size_t ParallelReadFrom = std::size_t{4} << 20;
+constexpr std::size_t MaxReadParts = 8;
+
+// Asks that the memory from data, size bytes, be given in large pages where the system offers
+// them: a large file's buffer then costs a few hundred page faults instead of one for every
+// 4 KiB, which take longer than reading the file. It changes nothing else.
+void PreferLargePages(char* data, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t LargePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1);
+    const std::uintptr_t end = (start + size) & ~(LargePage - 1);
+    if (end > first) {
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+// Reads the first size bytes of the file into data, in parts at once. False when a part could
+// not be read in full; errno then tells why, or is 0 for a file that has become shorter.
+bool ReadInParts(int fd, char* data, std::size_t size) {
+    const std::size_t parts = std::min(MaxReadParts, size / (ParallelReadFrom / 2));
+    std::atomic<bool> complete{true};
+    std::atomic<int> failure{0};
+    RunInParallel(parts, [&](std::size_t part) {
+        std::size_t at = size * part / parts;
+        const std::size_t end = size * (part + 1) / parts;
+        while (at < end && complete) {
+            const ssize_t got = ::pread(fd, data + at, end - at, static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                failure = got < 0 ? errno : 0;
+                complete = false;
+                return;
+            }
+            at += static_cast<std::size_t>(got);
+        }
+    });
+    errno = failure;
+    return complete;
+}
 
 class TFileDescriptor {
 public:
@@ -250,8 +303,20 @@ std::string ReadFileBytes(const std::string& fileName) {
     }
     // The bytes are read straight into the string, with room for one more, so that a reader can
     // end the text with a sentinel without moving it; a file that grows meanwhile gets more room.
-    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    const auto size = static_cast<std::size_t>(info.st_size);
+    std::string bytes;
+    bytes.reserve(size + 1);
+    PreferLargePages(bytes.data(), size + 1);
+    bytes.resize(size + 1);
     std::size_t used = 0;
+    // A large file is read in parts at once, each into its own place; should a part come out
+    // short, as when the file shrinks meanwhile, the whole is read again from its start.
+    if (size >= ParallelReadFrom && ReadInParts(file.Get(), bytes.data(), size)) {
+        used = size;
+        if (::lseek(file.Get(), static_cast<off_t>(size), SEEK_SET) < 0) {
+            throw EInOutError("Cannot read " + fileName + ": " + Reason());
+        }
+    }
     for (;;) {
         if (used == bytes.size()) {
             if (static_cast<off_t>(used) >= MaxReadSize) {

@@ -152,7 +152,7 @@ namespace {
 // dictionary is spared the threads' own memory.
 constexpr int ParallelIndexingFrom = 1 << 19;
 constexpr int EntriesPerRun = 1 << 18;
-constexpr std::size_t MaxIndexRuns = 16;
+constexpr std::size_t MaxIndexRuns = 8;
 
 // What indexing learns from a run of entries whose first entry decodes without the ones before
 // it: the start of the list, or an entry of prefix count 0.

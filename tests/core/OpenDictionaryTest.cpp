@@ -2,6 +2,7 @@
 // name, and finding the large dictionary through Dic.ini. Real files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -358,6 +359,47 @@ TEST_F(OpenDictionaryTest, SaveWritesWhatTheLoaderReadsBack) {
     EXPECT_FALSE(reloaded.HasPrefix("hello", 5, 5));
     ASSERT_TRUE(reloaded.ContainsWord("help", excluded, flag5, flag4));
     EXPECT_FALSE(excluded);
+}
+
+// A large file is read in parts at once, and a large list indexed in runs: the bytes, the
+// entries and the index are those of a small file's one read and one run.
+TEST_F(OpenDictionaryTest, LargeFilesReadAndIndexAsSmallOnesDo) {
+    std::mt19937 random(5);
+    std::string noise(9'000'001, '\0');
+    for (char& byte : noise) {
+        byte = static_cast<char>(random());
+    }
+    EXPECT_EQ(ReadFileBytes(WriteFile("noise.bin", noise)), noise);
+
+    std::vector<std::string> words;
+    for (int i = 0; i < 700'000; ++i) {
+        std::string word;
+        for (int n = 4 + static_cast<int>(random() % 10); n > 0; --n) {
+            word.push_back(static_cast<char>('a' + random() % 26));
+        }
+        words.push_back(word);
+    }
+    std::sort(words.begin(), words.end());
+    TDic expected(FolderWithSlash());
+    FillDictionary(expected, words);
+    expected.IndexRuns = 1;
+    expected.RebuildLetterIndex();
+    const std::string file = PathOf("large.Dic");
+    expected.SaveToFile(file);
+    ASSERT_GT(std::filesystem::file_size(file), 4u << 20);
+
+    TDic dictionary(FolderWithSlash());
+    dictionary.OpenDictionary(file);
+    EXPECT_EQ(EntriesOf(dictionary.WordList), EntriesOf(expected.WordList));
+    EXPECT_TRUE(std::equal(std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex),
+                           std::begin(expected.LetterIndex)));
+    EXPECT_EQ(dictionary.MaxWordLength, expected.MaxWordLength);
+    ASSERT_TRUE(dictionary.HasRestartIndex());
+    EXPECT_EQ(dictionary.RestartWordBytes(), expected.RestartWordBytes());
+    for (std::size_t i = 0; i < words.size(); i += 331) {
+        bool excluded, flag5, flag4;
+        ASSERT_TRUE(dictionary.ContainsWord(words[i], excluded, flag5, flag4)) << words[i];
+    }
 }
 
 TEST_F(OpenDictionaryTest, ReadOnlySaveTargetIsRefusedAndKept) {
