@@ -50,11 +50,17 @@ median_ms() {
 }
 # The same for a shell command line.
 median_sh_ms() { median_ms /dev/null sh -c "$1"; }
-# The peak resident size in kB of a command, its input from IN. Usage: peak_kb IN COMMAND...
+# The median peak resident size in kB of a command over $reps runs, its input from IN: one run's
+# peak moves by a hundred kB or so with where the system places the program. Usage: peak_kb IN
+# COMMAND...
 peak_kb() {
   local in=$1; shift
-  /usr/bin/time -f %M -o "$work/rss" "$@" <"$in" >/dev/null
-  cat "$work/rss"
+  local peaks=()
+  for _ in $(seq "$reps"); do
+    /usr/bin/time -f %M -o "$work/rss" "$@" <"$in" >/dev/null
+    peaks+=($(cat "$work/rss"))
+  done
+  printf '%s\n' "${peaks[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
 }
 # True when the section named $1 is to run.
 wanted() { [ -z "${GOALS:-}" ] || [[ " $GOALS " == *" $1 "* ]]; }
@@ -132,7 +138,7 @@ fi
 
 printf 'a\n' >"$work/one-word.txt"
 if wanted 3; then
-echo "== Goal 3: memory (peak resident size above a one-word run, each with one request)"
+echo "== Goal 3: memory (peak resident size above a one-word run, each with one request; median of $reps)"
 base_kb=$(peak_kb /dev/null "$cli" --dictionary "$work/one-word.txt" 43556)
 echo "one-word run: $base_kb kB"
 for size in "${sizes[@]}"; do

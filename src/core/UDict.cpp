@@ -358,8 +358,7 @@ const char* FindRunStart(const char* from, const char* const linesEnd) {
 // Lays out the restart words of list as their entries claim them to be: the prefix count and
 // the letters of each GroupSize-th entry, which is the word's length wherever the prefix count
 // does not pass the length of the word before it. Parts of whole blocks are laid out at once.
-// False when a block of starts cannot be kept in 16-bit distances; layout is then to be measured.
-bool LayOutRestartWords(const TStringList& list, std::size_t parts, TRestartLayout& layout) {
+void LayOutRestartWords(const TStringList& list, std::size_t parts, TRestartLayout& layout) {
     const std::size_t count = static_cast<std::size_t>(list.Count());
     const std::size_t restarts = (count + TStringList::GroupSize - 1) / TStringList::GroupSize;
     const std::size_t values = restarts + 1;
@@ -389,7 +388,7 @@ bool LayOutRestartWords(const TStringList& list, std::size_t parts, TRestartLayo
     }
     if (partBytes[parts] > std::numeric_limits<std::uint32_t>::max() - 8) {
         layout.Usable = false;
-        return true;
+        return;
     }
     layout.Starts.Resize(values);
     std::atomic<bool> narrow{true};
@@ -407,11 +406,15 @@ bool LayOutRestartWords(const TStringList& list, std::size_t parts, TRestartLayo
         }
     });
     if (!narrow) {
+        // Very long restart words: the starts of their blocks are kept whole.
         layout.Starts.Clear();
-        return false;
+        std::uint64_t at = 0;
+        for (std::size_t restart = 0; restart < values; ++restart) {
+            layout.Starts.PushBack(static_cast<std::uint32_t>(at));
+            at += claimed(restart);
+        }
     }
     layout.Words.assign(static_cast<std::size_t>(partBytes[parts]) + 8, '\0');
-    return true;
 }
 
 } // namespace
@@ -480,29 +483,28 @@ void TDic::RebuildLetterIndex() {
             IndexEntries<false>(start, stopAt, linesEnd, index, run, layout);
         });
     };
-    if (LayOutRestartWords(WordList, parts, layout)) {
-        readRuns();
-    }
+    LayOutRestartWords(WordList, parts, layout);
+    readRuns();
     bool ascending = true;
     bool fits = true;
     for (const TIndexRun& run : runs) {
         ascending = ascending && run.Ascending;
         fits = fits && run.Fits;
     }
-    if (ascending && (!fits || layout.Starts.Empty()) && layout.Usable) {
-        // A prefix count beyond the word before it, or a block of very long restart words: the
-        // words' own lengths are measured in one pass, and the runs read again over them.
-        TRestartLayout measured;
-        TIndexRun run;
-        run.Ascending = leadingEmpty == 0;
-        IndexEntries<true>(lines.data() + leadingEmpty, linesEnd, linesEnd, leadingEmpty, run,
-                           measured);
-        if (measured.Usable) {
-            measured.Words.assign(
-                static_cast<std::size_t>(measured.Starts[measured.Starts.Size() - 1]) + 8, '\0');
-        }
-        layout = std::move(measured);
+    if (ascending && !fits && layout.Usable) {
+        // A prefix count beyond the word before it: the words' own lengths are measured in one
+        // pass, and the runs read again over them. What the first reading holds goes first, as a
+        // damaged list's word may be as large as the list.
         runs.assign(parts, TIndexRun());
+        layout = TRestartLayout();
+        {
+            TIndexRun run;
+            IndexEntries<true>(lines.data(), linesEnd, linesEnd, 0, run, layout);
+        }
+        if (layout.Usable) {
+            layout.Words.assign(
+                static_cast<std::size_t>(layout.Starts[layout.Starts.Size() - 1]) + 8, '\0');
+        }
         readRuns();
     }
     // The runs meet in order where each run's first word, which is its entry's letters, is not
