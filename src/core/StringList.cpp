@@ -1,9 +1,12 @@
 #include "StringList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+
+#include "Parallel.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -87,6 +90,50 @@ int SelectBit(std::uint64_t mask, std::uint64_t counts, int n) {
     const int byte = __builtin_ctzll(above) / 8;
     const int before = static_cast<int>(((counts << 8) >> (8 * byte)) & 0xFF);
     return 8 * byte + BitSelect.Position[(mask >> (8 * byte)) & 0xFF][n - before];
+}
+
+// Files of this size or more have their lines counted in parts on several threads.
+constexpr std::size_t CountInPartsFrom = std::size_t{4} << 20;
+constexpr std::size_t MaxCountParts = 8;
+
+// Counts the line feeds of data from `from` to `to` (multiples of ChunkSize, or the end) onto
+// lines, which holds those before `from`, and calls start(group, offset) for each group that
+// starts there after a line feed. False, at once, at a CR or an empty line. REQUIRES: data ends
+// with a line feed at size.
+template <typename TStart>
+bool CountLineFeeds(const char* data, std::size_t size, std::size_t from, std::size_t to,
+                    std::size_t& lines, TStart start) {
+    constexpr std::size_t GroupSize = TStringList::GroupSize;
+    // The byte before the chunk ended a line, or there is none.
+    std::uint64_t previousLineFeed = from == 0 || data[from - 1] == '\n' ? 1 : 0;
+    char padded[ChunkSize] = {}; // the last bytes, padded with bytes that are no break
+    for (std::size_t chunk = from; chunk < to; chunk += ChunkSize) {
+        const char* bytes = data + chunk;
+        if (size - chunk < ChunkSize) [[unlikely]] {
+            std::memcpy(padded, bytes, size - chunk);
+            bytes = padded;
+        }
+        bool returns = false;
+        const std::uint64_t lineFeeds = FindBreaks(bytes, returns);
+        if (returns || (lineFeeds & ((lineFeeds << 1) | previousLineFeed)) != 0) {
+            return false;
+        }
+        previousLineFeed = lineFeeds >> (ChunkSize - 1);
+        const std::uint64_t counts = RunningBitCounts(lineFeeds);
+        const auto inChunk = static_cast<std::size_t>(counts >> 56);
+        // The line feed that ends the current group is the n-th of this chunk, and every
+        // sixteenth after it ends another.
+        for (std::size_t n = GroupSize - 1 - lines % GroupSize; n < inChunk; n += GroupSize) {
+            const std::size_t next =
+                chunk +
+                static_cast<std::size_t>(SelectBit(lineFeeds, counts, static_cast<int>(n))) + 1;
+            if (next < size) {
+                start((lines + n + 1) / GroupSize, next);
+            }
+        }
+        lines += inChunk;
+    }
+    return true;
 }
 
 } // namespace
@@ -173,45 +220,61 @@ void TStringList::LoadFromOwnedBytes(std::string bytes) {
     }
     char* data = bytes.data();
     const std::size_t size = bytes.size();
-    int count = 0;
     // The usual file, LF lines without empty ones, is already the list: only its line feeds are
     // counted, and every sixteenth marks the start of a group. A CR or an empty line anywhere
-    // sends the file to the general way below.
+    // sends the file to the general way below. A large file is counted in parts at once, and
+    // then each part notes its groups' starts, knowing how many lines come before it.
+    std::size_t count = 0;
     bool asLoaded = true;
-    if (size > 0) {
-        loaded.GroupStarts.PushBack(0);
-    }
-    std::uint64_t previousLineFeed = 1; // the byte before the chunk ended a line, or there is none
-    char padded[ChunkSize] = {};        // the last bytes, padded with bytes that are no break
-    for (std::size_t chunk = 0; chunk < size; chunk += ChunkSize) {
-        const char* bytes = data + chunk;
-        if (size - chunk < ChunkSize) [[unlikely]] {
-            std::memcpy(padded, bytes, size - chunk);
-            bytes = padded;
-        }
-        bool returns = false;
-        const std::uint64_t lineFeeds = FindBreaks(bytes, returns);
-        if (returns || (lineFeeds & ((lineFeeds << 1) | previousLineFeed)) != 0) {
-            asLoaded = false;
-            break;
-        }
-        previousLineFeed = lineFeeds >> (ChunkSize - 1);
-        const std::uint64_t counts = RunningBitCounts(lineFeeds);
-        const int inChunk = static_cast<int>(counts >> 56);
-        // The line feed that ends the current group is the n-th of this chunk, and every
-        // sixteenth after it ends another.
-        for (int n = GroupSize - 1 - count % GroupSize; n < inChunk; n += GroupSize) {
-            const std::size_t next =
-                chunk + static_cast<std::size_t>(SelectBit(lineFeeds, counts, n)) + 1;
-            if (next < size) {
-                loaded.GroupStarts.PushBack(static_cast<std::uint32_t>(next));
+    if (size >= CountInPartsFrom) {
+        const std::size_t parts = std::min(MaxCountParts, size / (CountInPartsFrom / 2));
+        auto partStart = [&](std::size_t part) {
+            return part == parts ? size : size * part / parts / ChunkSize * ChunkSize;
+        };
+        std::vector<std::size_t> before(parts + 1, 0);
+        std::atomic<bool> plain{true};
+        RunInParallel(parts, [&](std::size_t part) {
+            std::size_t lines = 0;
+            if (!CountLineFeeds(data, size, partStart(part), partStart(part + 1), lines,
+                                [](std::size_t, std::size_t) {})) {
+                plain = false;
+            }
+            before[part + 1] = lines;
+        });
+        asLoaded = plain;
+        if (asLoaded) {
+            for (std::size_t part = 1; part <= parts; ++part) {
+                before[part] += before[part - 1];
+            }
+            count = before[parts];
+            std::vector<std::uint32_t> starts((count + GroupSize - 1) / GroupSize, 0);
+            RunInParallel(parts, [&](std::size_t part) {
+                std::size_t lines = before[part];
+                CountLineFeeds(data, size, partStart(part), partStart(part + 1), lines,
+                               [&](std::size_t group, std::size_t start) {
+                                   starts[group] = static_cast<std::uint32_t>(start);
+                               });
+            });
+            loaded.GroupStarts.Clear();
+            loaded.GroupStarts.Reserve(starts.size());
+            for (std::uint32_t start : starts) {
+                loaded.GroupStarts.PushBack(start);
             }
         }
-        count += inChunk;
+    } else {
+        if (size > 0) {
+            loaded.GroupStarts.PushBack(0);
+        }
+        asLoaded = CountLineFeeds(data, size, 0, size, count, [&](std::size_t, std::size_t start) {
+            loaded.GroupStarts.PushBack(static_cast<std::uint32_t>(start));
+        });
+    }
+    if (asLoaded && count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw std::length_error("The word list is too large");
     }
     if (asLoaded) {
         loaded.Buffer.swap(bytes);
-        loaded.EntryCount = count;
+        loaded.EntryCount = static_cast<int>(count);
         Swap(loaded);
         return;
     }

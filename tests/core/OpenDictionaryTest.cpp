@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -153,6 +154,70 @@ TEST(LineReaderTest, EntryLinesMatchAPlainSplit) {
         for (int i = 0; i < list.Count(); ++i) {
             ASSERT_EQ(list.Get(i), expected[static_cast<std::size_t>(i)]);
             ASSERT_EQ(list.Next(cursor), expected[static_cast<std::size_t>(i)]);
+        }
+    }
+}
+
+// A large text's lines are counted in parts at once: a CR, a CR LF or an empty line where one
+// part ends and the next begins, or none at all, gives the lines of a plain split.
+TEST(LineReaderTest, LargeEntryLinesMatchAPlainSplitWhereverTheyAreCut) {
+    std::mt19937 random(11);
+    std::string base;
+    while (base.size() < (std::size_t{9} << 19)) {
+        for (int n = 1 + static_cast<int>(random() % 12); n > 0; --n) {
+            base += "ab\x80\xff"[random() % 4];
+        }
+        base += '\n';
+    }
+    auto plainSplit = [](const std::string& bytes) {
+        std::vector<std::string_view> lines;
+        std::size_t start = 0;
+        for (std::size_t at = 0; at <= bytes.size(); ++at) {
+            if (at == bytes.size() || bytes[at] == '\n' || bytes[at] == '\r') {
+                if (at > start) {
+                    lines.emplace_back(bytes.data() + start, at - start);
+                }
+                start = at + 1;
+            }
+        }
+        return lines;
+    };
+    // Wherever a load may cut the text into two to four parts of whole 64-byte steps.
+    std::set<std::size_t> cuts;
+    for (std::size_t parts = 2; parts <= 4; ++parts) {
+        for (std::size_t part = 1; part < parts; ++part) {
+            cuts.insert(base.size() * part / parts / 64 * 64);
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", base}, {"no final line break", base.substr(0, base.size() - 1)}};
+    for (std::size_t cut : cuts) {
+        const std::pair<const char*, const char*> marks[] = {
+            {"a CR LF across", "a\r\na"},
+            {"an empty line across", "a\n\na"},
+            {"a CR at the start", "aa\ra"},
+            {"an empty line at the start", "a\na\n\na"},
+        };
+        for (const auto& [name, mark] : marks) {
+            std::string bytes = base;
+            const std::string text = mark;
+            // The mark's second byte falls on the last byte before the cut.
+            bytes.replace(cut - 2, text.size(), text);
+            cases.emplace_back(std::string(name) + " " + std::to_string(cut), bytes);
+        }
+    }
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string_view> expected = plainSplit(bytes);
+        TStringList list;
+        list.LoadFromBytes(bytes);
+        ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
+        std::size_t cursor = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(list.Next(cursor), expected[i]) << i;
+        }
+        for (std::size_t i = 0; i < expected.size(); i += 997) {
+            ASSERT_EQ(list.Get(static_cast<int>(i)), expected[i]) << i;
         }
     }
 }
