@@ -309,6 +309,103 @@ constexpr std::size_t ReleaseStep = std::size_t{1} << 20;
 // Word starts are given back every so many words: a list of a few hundred thousand words would
 // otherwise hold most of its starts to the end.
 constexpr std::size_t ReleaseWordsStep = 1 << 14;
+// Entries of fewer letters of their own are put together before they are added to the list.
+constexpr std::size_t ShortEntry = 32;
+
+// The words of at most Letters letters of a load: a bit each, at the word's place in byte order
+// among all such words, so that a text of short words, as prose is, holds no start for them.
+class TShortWords {
+public:
+    static constexpr std::size_t Letters = 4;
+
+    // The table's 58 KiB pay off only in a text of some size.
+    explicit TShortWords(bool used) {
+        if (used) {
+            Bits.assign((Places + 63) / 64, 0);
+        }
+    }
+    bool Used() const { return !Bits.empty(); }
+    // REQUIRES: Used(), and word holds 1 to Letters letters a to z.
+    void Add(const char* word, std::size_t length) {
+        std::size_t place = length - 1;
+        for (std::size_t i = 0; i < length; ++i) {
+            place += static_cast<std::size_t>(word[i] - 'a') * Below[i];
+        }
+        Bits[place / 64] |= std::uint64_t{1} << (place % 64);
+    }
+    // The first word added at place from or after: true with the word, zero-ended, in word
+    // (room for Letters + 1 bytes) and from moved past it.
+    bool Next(std::size_t& from, char* word, std::size_t& length) const {
+        std::size_t block = from / 64;
+        if (block >= Bits.size()) {
+            return false;
+        }
+        std::uint64_t bits = Bits[block] & (~std::uint64_t{0} << (from % 64));
+        while (bits == 0) {
+            if (++block == Bits.size()) {
+                return false;
+            }
+            bits = Bits[block];
+        }
+        std::size_t place = block * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        from = place + 1;
+        // Below the word so far stand the word itself (place 0) and its longer words.
+        length = 0;
+        for (std::size_t i = 0; i < Letters; ++i) {
+            const std::size_t letter = place / Below[i];
+            place -= letter * Below[i];
+            word[length++] = static_cast<char>('a' + letter);
+            if (place-- == 0) {
+                break;
+            }
+        }
+        word[length] = '\0';
+        return true;
+    }
+
+private:
+    // The words that begin with a given word of i + 1 letters, itself among them: 1 + 26 + ...
+    static constexpr std::size_t Below[Letters] = {1 + 26 + 26 * 26 + 26 * 26 * 26,
+                                                   1 + 26 + 26 * 26, 1 + 26, 1};
+    static constexpr std::size_t Places = 26 * Below[0];
+    std::vector<std::uint64_t> Bits;
+};
+
+// Texts of this size or more keep their short words in a TShortWords.
+constexpr std::size_t ShortWordsFrom = std::size_t{1} << 20;
+
+// True when the short word shortWord, zero-ended, is below word, which is longer: they part
+// within the short word's letters or its end.
+bool ShortBelow(const char* shortWord, const char* word) {
+    std::size_t i = 0;
+    while (shortWord[i] != '\0' && shortWord[i] == word[i]) {
+        ++i;
+    }
+    return static_cast<unsigned char>(shortWord[i]) < static_cast<unsigned char>(word[i]);
+}
+
+// Calls take(word, length, inText, index) for every word of a load in ascending order: the short
+// words and the words at words[0] to words[count - 1], sorted, merged. For the latter inText is
+// true and word points into the text; index is the number of them taken before.
+template <typename TStart, typename TTake>
+void ForEachInOrder(const char* data, const TStart* words, std::size_t count,
+                    const TShortWords& shortWords, TTake take) {
+    char shortWord[MaxPrefixCount + 1] = {}; // as many as a word's head, which is copied from it
+    std::size_t shortLength = 0;
+    std::size_t place = 0;
+    bool haveShort = shortWords.Used() && shortWords.Next(place, shortWord, shortLength);
+    std::size_t i = 0;
+    while (haveShort || i < count) {
+        if (haveShort && (i == count || ShortBelow(shortWord, data + words[i]))) {
+            take(static_cast<const char*>(shortWord), shortLength, false, i);
+            haveShort = shortWords.Next(place, shortWord, shortLength);
+        } else {
+            const char* const word = data + words[i];
+            take(word, std::strlen(word), true, i);
+            ++i;
+        }
+    }
+}
 
 template <typename TStart> void LoadWords(std::string text, TStringList& list) {
     const std::size_t wordCount = LowerAndCountWords(text);
@@ -320,23 +417,32 @@ template <typename TStart> void LoadWords(std::string text, TStringList& list) {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
 
     // The words in text order, without the repeats of the last two: a word list holds a word
-    // and its forms side by side. Whether they already stand in order is seen on the way.
+    // and its forms side by side. Short words go to their table, the others are kept by their
+    // starts, and whether these already stand in order is seen on the way.
+    TShortWords shortWords(size >= ShortWordsFrom);
     std::vector<TStart> words;
     words.reserve(wordCount);
     TBucketStarts starts{};
     bool ascending = true;
-    std::string_view last, beforeLast;
+    bool repeated = false; // a kept word equal to the one kept before
+    std::string_view last, beforeLast, lastKept;
     ForEachWord(data, size, [&](std::size_t start, std::size_t end) {
         const std::string_view word(data + start, end - start);
         if (word == last || word == beforeLast) {
             return;
         }
-        ascending = ascending && !(word < last);
+        beforeLast = last;
+        last = word;
+        if (shortWords.Used() && word.size() <= TShortWords::Letters) {
+            shortWords.Add(word.data(), word.size());
+            return;
+        }
+        ascending = ascending && !(word < lastKept);
+        repeated = repeated || word == lastKept;
+        lastKept = word;
         data[end] = '\0';
         words.push_back(static_cast<TStart>(start));
         ++starts[BucketOf(bytes + start) + 1];
-        beforeLast = last;
-        last = word;
     });
     if (!ascending) {
         std::partial_sum(starts.begin(), starts.end(), starts.begin());
@@ -346,52 +452,84 @@ template <typename TStart> void LoadWords(std::string text, TStringList& list) {
 
     // A repeat now follows the word it repeats and is dropped, whatever its length: a repeat
     // longer than the prefix count's 15 letters would otherwise encode to letters and stand in
-    // the list twice. The entries' bytes are counted, so that the list is made at its size.
+    // the list twice. Words that stood in order without a repeat are all kept as they are.
     std::size_t kept = 0;
-    std::size_t listBytes = 0;
-    const char* previous = "";
-    for (const TStart start : words) {
-        const char* const word = data + start;
-        if (kept > 0 && std::strcmp(word, previous) == 0) {
-            continue;
+    if (ascending && !repeated) {
+        kept = words.size();
+    } else {
+        for (const TStart start : words) {
+            const char* const word = data + start;
+            const char* const previous = kept > 0 ? data + words[kept - 1] : "";
+            // Words hold at least a letter and their zero: the first two bytes mostly tell.
+            if (word[0] != previous[0] || word[1] != previous[1] ||
+                std::strcmp(word, previous) != 0) {
+                words[kept++] = start;
+            }
         }
-        listBytes += 2 + std::strlen(word) - SharedPrefix(previous, word);
-        words[kept++] = start;
-        previous = word;
     }
+    // The entries' bytes are counted, so that the list is made at its size. An entry takes up to
+    // 15 letters of the word before it: the word in the text, or a copy of a short word.
+    std::size_t listBytes = 0;
+    char previousShort[MaxPrefixCount + 1] = {};
+    const char* previous = previousShort;
+    ForEachInOrder(data, words.data(), kept, shortWords,
+                   [&](const char* word, std::size_t length, bool inText, std::size_t) {
+                       listBytes += 2 + length - SharedPrefix(previous, word);
+                       if (inText) {
+                           previous = word;
+                       } else {
+                           std::memcpy(previousShort, word, length + 1);
+                           previous = previousShort;
+                       }
+                   });
     if (listBytes >= std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("The word list is too large");
     }
 
     // The entries, one a line. What has been read is given back on the way: the word starts
-    // behind, and in a text whose words stood in order, the text behind, even within one word.
+    // behind, and in a text whose words stood in order, the text behind, even within one word;
+    // so the up to 15 letters that an entry takes from the word before are kept apart.
     std::string lines;
     lines.reserve(listBytes);
     TPageReleaser wordsRead(words.data());
     TPageReleaser textRead(data);
-    char previousHead[MaxPrefixCount + 1] = {}; // the previous word's first letters
-    for (std::size_t i = 0; i < kept; ++i) {
-        const char* const word = data + words[i];
-        const std::size_t prefixCount = SharedPrefix(previousHead, word);
-        const std::size_t length = std::strlen(word);
-        lines.push_back(static_cast<char>(EntryAlwaysSet | prefixCount));
-        const std::size_t headLength = std::min(length, MaxPrefixCount);
-        std::memcpy(previousHead, word, headLength);
-        previousHead[headLength] = '\0';
-        if (ascending) {
-            for (std::size_t at = prefixCount; at < length; at += ReleaseStep) {
-                const std::size_t part = std::min(ReleaseStep, length - at);
-                lines.append(word + at, part);
-                textRead.ReleaseBelow(word + at + part);
-            }
-        } else {
-            lines.append(word + prefixCount, length - prefixCount);
-        }
-        lines.push_back('\n');
-        if (i % ReleaseWordsStep == 0) {
-            wordsRead.ReleaseBelow(words.data() + i);
-        }
-    }
+    char previousHead[MaxPrefixCount + 1] = {};
+    std::size_t nextRelease = 0;
+    ForEachInOrder(data, words.data(), kept, shortWords,
+                   [&](const char* word, std::size_t length, bool inText, std::size_t index) {
+                       const std::size_t prefixCount = SharedPrefix(previousHead, word);
+                       // The head is kept before the letters are added: a long word's text is given
+                       // back as they are.
+                       const std::size_t headLength = std::min(length, MaxPrefixCount);
+                       std::memcpy(previousHead, word, headLength);
+                       previousHead[headLength] = '\0';
+                       const std::size_t own = length - prefixCount;
+                       if (own < ShortEntry) {
+                           // Most entries are put together here and added at once.
+                           char entry[ShortEntry + 2];
+                           entry[0] = static_cast<char>(EntryAlwaysSet | prefixCount);
+                           std::memcpy(entry + 1, word + prefixCount, own);
+                           entry[own + 1] = '\n';
+                           lines.append(entry, own + 2);
+                       } else {
+                           lines.push_back(static_cast<char>(EntryAlwaysSet | prefixCount));
+                           for (std::size_t at = prefixCount; at < length; at += ReleaseStep) {
+                               const std::size_t part = std::min(ReleaseStep, length - at);
+                               lines.append(word + at, part);
+                               if (ascending && inText) {
+                                   textRead.ReleaseBelow(word + at + part);
+                               }
+                           }
+                           lines.push_back('\n');
+                       }
+                       if (index >= nextRelease) {
+                           wordsRead.ReleaseBelow(words.data() + index);
+                           if (ascending && inText) {
+                               textRead.ReleaseBelow(word);
+                           }
+                           nextRelease = index + ReleaseWordsStep;
+                       }
+                   });
     list.LoadFromOwnedBytes(std::move(lines));
 }
 

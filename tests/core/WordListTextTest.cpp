@@ -47,22 +47,25 @@ std::vector<std::string> ModelEntries(const std::string& bytes) {
     return entries;
 }
 
-// Loads bytes with starts of both widths, each from a string without room to spare.
+// Loads bytes with starts of both widths, each from a string without room to spare, and the
+// same words after a megabyte of blanks, which makes a text large enough to keep its words of up
+// to four letters in a table of their own.
 void ExpectTheModel(const std::string& bytes) {
     const std::vector<std::string> expected = ModelEntries(bytes);
-    for (TWordStarts starts : {TWordStarts::Fitting, TWordStarts::Wide}) {
-        TStringList list;
-        std::string copy(bytes);
-        copy.shrink_to_fit();
-        LoadWordListText(std::move(copy), list, starts);
-        ASSERT_EQ(EntriesOf(list), expected) << (starts == TWordStarts::Wide ? "wide" : "fitting");
-        EXPECT_EQ(list.Lines().size(), [&] {
+    for (const bool padded : {false, true}) {
+        for (TWordStarts starts : {TWordStarts::Fitting, TWordStarts::Wide}) {
+            TStringList list;
+            std::string copy = padded ? std::string(1 << 20, ' ') + bytes : bytes;
+            copy.shrink_to_fit();
+            LoadWordListText(std::move(copy), list, starts);
+            ASSERT_EQ(EntriesOf(list), expected)
+                << (starts == TWordStarts::Wide ? "wide" : "fitting") << (padded ? ", padded" : "");
             std::size_t size = 0;
             for (const std::string& entry : expected) {
                 size += entry.size() + 1;
             }
-            return size;
-        }());
+            EXPECT_EQ(list.Lines().size(), size); // nothing more than the entries, one a line
+        }
     }
 }
 
@@ -128,15 +131,16 @@ TEST(WordListTextTest, LargeTextsInAnyOrderGiveTheModelsList) {
     ExpectTheModel(join());
 }
 
-// A word longer than a step of the memory given back, which is copied in parts, among others;
-// the text ends inside a word, with no room for the zero after it.
+// A word longer than a step of the memory given back, which is copied in parts, among others,
+// short ones too; the text ends inside a word, with no room for the zero after it.
 TEST(WordListTextTest, WordsLongerThanAReleaseStepAreCopiedWhole) {
     std::mt19937 random(3);
     const std::string longWord = "m" + RandomWord(random, (3 << 20) + 5, 26);
     const std::string longer = longWord + "xyz";
     ExpectTheModel("aardvark " + longWord + " " + longWord + " " + longer + " zebra");
-    ExpectTheModel("aardvark " + longWord.substr(0, 16) + " " + longWord);
-    ExpectTheModel(longer + " " + longWord + " aardvark " + longWord);
+    ExpectTheModel("a aardvark " + longWord.substr(0, 16) + " m " + longWord);
+    ExpectTheModel(longer + " " + longWord + " aardvark " + longWord + " mm zz m " +
+                   longWord.substr(0, 4));
 }
 
 } // namespace
