@@ -194,14 +194,33 @@ for size in "${sizes[@]}"; do
     "(goal at most 2.5, $(verdict "$ratio" 2.5))"
 done
 echo
-echo "== Goal 6: process start (median of $(( reps * 3 )))"
-reps=$(( reps * 3 ))
-start_ms=$(median_ms /dev/null "$cli" --dictionary "$work/one-word.txt" 2)
-minimal_ms=$(median_ms /dev/null "$minimal")
+# Starts last a few milliseconds, which the machine's other work moves by as much: the two
+# programs take turns, 20 times reps runs each, so that both meet the same moments.
+starts=$(( reps * 20 ))
+echo "== Goal 6: process start (median of $starts, the two programs in turn)"
+: >"$work/start.txt"
+: >"$work/minimal.txt"
+# Appends the wall time in microseconds of a command, no input, output to /dev/null, to FILE.
+# Usage: time_us FILE COMMAND...
+time_us() {
+  local file=$1 start end; shift
+  start=$(date +%s%N)
+  "$@" </dev/null >/dev/null
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000 )) >>"$file"
+}
+for _ in $(seq "$starts"); do
+  time_us "$work/start.txt" "$cli" --dictionary "$work/one-word.txt" 2
+  time_us "$work/minimal.txt" "$minimal"
+done
+median_of_file() {
+  sort -n "$1" | awk '{ a[NR] = $1 } END { printf "%.2f", a[int((NR + 1) / 2)] / 1000 }'
+}
+start_ms=$(median_of_file "$work/start.txt")
+minimal_ms=$(median_of_file "$work/minimal.txt")
 ratio=$(calc "$start_ms / $minimal_ms")
 echo "one-word run $start_ms ms, minimal C++ program $minimal_ms ms: ratio $ratio" \
   "(goal at most 1.3, $(verdict "$ratio" 1.3))"
-reps=$(( reps / 3 ))
 echo
 fi
 

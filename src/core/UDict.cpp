@@ -167,7 +167,17 @@ struct TIndexRun {
     int EndIndex = 0;                         // one past the run's last entry
     std::string Word = std::string(64, '\0'); // the last word, with room for sixteen bytes more
     std::size_t WordLength = 0;
+    // Where the last word stands: in Word, or for a long entry of prefix count 0 its own letters
+    // in the list, which need no copy.
+    const char* WordAt = nullptr;
+    std::string_view LastWord() const {
+        return std::string_view(WordAt != nullptr ? WordAt : Word.data(), WordLength);
+    }
 };
+
+// Entries of prefix count 0 with this many letters or more are read where they stand: one word
+// of a list may be as large as the list, and a copy would double what indexing holds.
+constexpr std::size_t ReadInPlaceFrom = std::size_t{1} << 16;
 
 // Where the restart words go: the start of each in Starts (one start more than the words) and
 // the words themselves in Words, followed by eight bytes, so that every word has eight to read.
@@ -204,7 +214,10 @@ void IndexEntries(const char* at, const char* const stopAt, const char* const li
     bool fits = true;
     std::size_t maxWordLength = run.MaxWordLength;
     std::string& buffer = run.Word;
-    char* word = buffer.data();
+    char* wordBuffer = buffer.data();
+    // The previous word: in wordBuffer, or the letters of a long entry in the list
+    // (ReadInPlaceFrom).
+    const char* word = run.WordAt != nullptr ? run.WordAt : wordBuffer;
     std::size_t wordLength = run.WordLength;
     char* const restartWords = layout.Usable && !Measure ? layout.Words.data() : nullptr;
     // Entry i, at `at`, of letterCount letters: its word is decoded over the previous one, whose
@@ -274,11 +287,20 @@ void IndexEntries(const char* at, const char* const stopAt, const char* const li
                 std::memchr(letters, '\n', static_cast<std::size_t>(linesEnd - letters))) -
             letters);
         decode(letterCount, [&](std::size_t kept, const char* from, std::size_t length) {
+            if (kept == 0 && length >= ReadInPlaceFrom) {
+                word = from;
+                return;
+            }
+            if (word != wordBuffer) {
+                std::memcpy(wordBuffer, word, kept); // at most 15 bytes, and the buffer holds 64
+                word = wordBuffer;
+            }
             if (kept + length + 16 > buffer.size()) {
                 buffer.resize(GrownSize(kept + length + 16));
-                word = buffer.data();
+                wordBuffer = buffer.data();
+                word = wordBuffer;
             }
-            std::memcpy(word + kept, from, length);
+            std::memcpy(wordBuffer + kept, from, length);
         });
     };
 #if defined(__SSE2__)
@@ -295,12 +317,13 @@ void IndexEntries(const char* at, const char* const stopAt, const char* const li
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
         // 0 for an empty entry, 16 for a long one.
         const unsigned lineEnd = static_cast<unsigned>(std::countr_zero(lineFeeds | 0x10000U));
-        if (lineEnd - 1 >= 15) [[unlikely]] {
+        // After a word read in place the next one is put together in the buffer again.
+        if ((lineEnd - 1 >= 15) | (word != wordBuffer)) [[unlikely]] {
             decodeAny();
         } else {
             const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
             decode(lineEnd - 1, [&](std::size_t kept, const char*, std::size_t) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(word + kept), own);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(wordBuffer + kept), own);
             });
         }
         ++i;
@@ -320,6 +343,7 @@ void IndexEntries(const char* at, const char* const stopAt, const char* const li
     run.Fits = fits;
     run.MaxWordLength = maxWordLength;
     run.WordLength = wordLength;
+    run.WordAt = word != wordBuffer ? word : nullptr;
 }
 
 // The first entry from the one at `from` on that StartsRun, or linesEnd. REQUIRES: `from` is the
@@ -518,9 +542,7 @@ void TDic::RebuildLetterIndex() {
         }
         if (previous != nullptr && previous->WordLength > 0) {
             const std::string_view firstWord = WordList.Get(run.FirstIndex).substr(1);
-            ascending =
-                ascending &&
-                !(firstWord < std::string_view(previous->Word).substr(0, previous->WordLength));
+            ascending = ascending && !(firstWord < previous->LastWord());
         }
         previous = &run;
     }
@@ -587,7 +609,8 @@ const TDigitIndex* TDic::IndexForRequests() {
         ScannedGeneration = WordList.Generation();
         ScannedSegments = 0;
     }
-    if (++ScannedSegments > static_cast<std::uint64_t>(WordList.Count()) / 4096) {
+    if (++ScannedSegments >
+        std::max<std::uint64_t>(1, static_cast<std::uint64_t>(WordList.Count()) / 4096)) {
         return &DigitIndex();
     }
     return nullptr;

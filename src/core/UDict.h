@@ -105,8 +105,9 @@ public:
     const TDigitIndex& DigitIndex();
     // The digit-key index for the next segment of a request, or nullptr when the segment is to be
     // spelt out by the scan. Building the index costs about what the scans of one segment for
-    // every 4,096 words cost, so it is built once the scans have taken that many: a run of a few
-    // requests never pays for it, a long run pays at most twice the least it could.
+    // every 4,096 words cost, so it is built once the scans have taken that many, and never for
+    // the first segment: a run of a few requests never pays for it, a long run pays at most twice
+    // the least it could.
     const TDigitIndex* IndexForRequests();
 
     // Derives LetterIndex and MaxWordLength from WordList and clears IndexStale. An entry whose

@@ -130,6 +130,65 @@ TEST_F(DictionaryModelTest, RandomListsAnswerLikeTheModel) {
     }
 }
 
+// Words of 64 KiB letters and more are indexed where they stand in the list: the words after
+// them take their prefix from there, restart points fall on them, and a word below one still
+// puts the list out of order.
+TEST_F(DictionaryModelTest, VeryLongWordsAreIndexedAndAnswerLikeTheModel) {
+    const std::string longWord = "b" + std::string(70000, 'c');
+    // A restart point on the first long word, then on the word after it, which takes its
+    // first 15 letters from it.
+    for (const std::size_t fillers : {std::size_t{15}, std::size_t{14}}) {
+        std::vector<std::string> words = {"a", longWord, longWord + "c", "bcccccccccccccccd", "bd"};
+        for (int i = 0; i < 20; ++i) {
+            words.push_back("e" + std::string(static_cast<std::size_t>(i + 1), 'f'));
+        }
+        words.push_back("e" + std::string(70000, 'g'));
+        words.push_back("eh");
+        for (std::size_t i = 1; i <= fillers; ++i) {
+            words.push_back(std::string(i + 1, 'a'));
+        }
+        std::sort(words.begin(), words.end());
+        ASSERT_EQ(words[fillers + 1], longWord);
+        SCOPED_TRACE("the first long word at " + std::to_string(fillers + 1));
+        TModel model;
+        for (const std::string& word : words) {
+            model.Words[word] = false;
+        }
+        TDic dictionary("/nonexistent/");
+        FillDictionary(dictionary, words);
+        ASSERT_TRUE(dictionary.HasRestartIndex());
+        EXPECT_EQ(dictionary.MaxWordLength, 70002);
+        EXPECT_EQ(WordsOf(dictionary), words);
+        const auto& starts = dictionary.RestartWordStarts();
+        for (std::size_t k = 0; k * TStringList::GroupSize < words.size(); ++k) {
+            ASSERT_EQ(dictionary.RestartWordBytes().substr(starts[k], starts[k + 1] - starts[k]),
+                      words[k * TStringList::GroupSize])
+                << k;
+        }
+        std::vector<std::string> queries = words;
+        queries.insert(queries.end(), {"b", "bc", "bcccccccccccccccc", "bccd", "ef", "eg", "ei"});
+        for (const std::string& query : queries) {
+            // A query's length is a byte: the long words themselves are never found.
+            bool excluded = false, flag5, flag4;
+            ASSERT_EQ(dictionary.ContainsWord(query, excluded, flag5, flag4),
+                      model.Contains(query, excluded) && query.size() <= 255)
+                << query.substr(0, 20);
+            const std::string prefix = query.substr(0, std::min<std::size_t>(query.size(), 30));
+            ASSERT_EQ(dictionary.HasPrefix(prefix, static_cast<std::int32_t>(prefix.size()), 255),
+                      model.HasPrefix(prefix, static_cast<int>(prefix.size()), 255))
+                << prefix;
+        }
+        // A word below the long word before it, right after it and further on.
+        for (const std::size_t at : {fillers + 2, fillers + 4}) {
+            std::vector<std::string> damaged = words;
+            damaged.insert(damaged.begin() + static_cast<std::ptrdiff_t>(at), "bb");
+            FillDictionary(dictionary, damaged);
+            EXPECT_FALSE(dictionary.HasRestartIndex()) << at;
+            EXPECT_EQ(WordsOf(dictionary), damaged);
+        }
+    }
+}
+
 // The restart index must change nothing a caller can see: the same result, flags and scan state
 // as the plain scan from the letter's start, on sorted lists (repeats included) and on a list out
 // of order, where the queries fall back to the plain scan.
