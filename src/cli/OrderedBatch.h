@@ -60,6 +60,25 @@ private:
     std::istream& Stream;
 };
 
+// The lines of an open file read straight from its descriptor (standard input), by the same
+// rules as TStreamSource: the program then needs no C++ stream, whose setup would take a fifth
+// of a short run's start.
+class TDescriptorSource : public TLineSource {
+public:
+    explicit TDescriptorSource(int fd) : Fd(fd) {}
+    bool Next(std::string& line) override;
+    bool Ready() override;
+
+private:
+    // Reads more bytes onto Buffer; false at the end of the file or when reading fails.
+    bool ReadMore();
+
+    int Fd;
+    std::string Buffer;
+    std::size_t Start = 0; // the bytes from here on are not taken yet
+    bool Ended = false;
+};
+
 // Where the batch writes, from one thread at a time and in input order.
 class TBatchWriter {
 public:

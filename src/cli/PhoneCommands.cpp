@@ -1,8 +1,8 @@
 #include "PhoneCommands.h"
 
 #include <algorithm>
-#include <iostream>
 #include <string_view>
+#include <unistd.h>
 
 #include "CliOptions.h"
 #include "OrderedBatch.h"
@@ -95,7 +95,7 @@ private:
 bool RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run, TBatchWriter& writer) {
     const bool prefixed = run.Inputs.size() != 1;
     TVectorSource arguments(run.Inputs);
-    TStreamSource standardInput(std::cin);
+    TDescriptorSource standardInput(STDIN_FILENO);
     TLineSource& source = run.Inputs.empty() ? static_cast<TLineSource&>(standardInput)
                                              : static_cast<TLineSource&>(arguments);
     TBatchSettings settings;

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <string>
@@ -88,7 +87,7 @@ void AnswerBatch(TDic& dictionary, const TOptions& options, int jobs, TStdWriter
         jobs = 1;
     }
     TVectorSource arguments(options.Requests);
-    TStreamSource standardInput(std::cin);
+    TDescriptorSource standardInput(STDIN_FILENO);
     TLineSource& source = options.Requests.empty() ? static_cast<TLineSource&>(standardInput)
                                                    : static_cast<TLineSource&>(arguments);
     const bool count = options.Count;
@@ -312,7 +311,6 @@ int main(int argc, char** argv) {
     // A file-size limit makes a write fail with an error the program reports, instead of a
     // signal that would end it and leave a temporary file behind.
     std::signal(SIGXFSZ, SIG_IGN);
-    std::ios::sync_with_stdio(false);
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {

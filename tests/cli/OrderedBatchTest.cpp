@@ -7,6 +7,7 @@
 #include "OrderedBatch.h"
 
 #include <atomic>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -110,6 +111,37 @@ TEST(OrderedBatchTest, StandardInputLinesLoseTheirCarriageReturn) {
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "", "3"}));
     EXPECT_FALSE(source.Ready());
+}
+
+// Standard input read from its descriptor gives the lines a stream gives, across the reads'
+// blocks too, and is not ready at its end.
+TEST(OrderedBatchTest, DescriptorLinesAreTheStreamsLines) {
+    std::string large;
+    for (int i = 0; i < 30000; ++i) {
+        large += std::string(static_cast<std::size_t>(i % 13), 'x') + (i % 7 == 0 ? "\r\n" : "\n");
+    }
+    const std::string inputs[] = {"1\r\n2\n\n3", "",     "\n",  "\r",
+                                  "a\n",         "a\nb", large, large + "tail"};
+    for (const std::string& input : inputs) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+        std::fflush(file);
+        std::rewind(file);
+        TDescriptorSource fromDescriptor(fileno(file));
+        std::istringstream stream(input);
+        TStreamSource fromStream(stream);
+        std::string expected, line;
+        std::size_t count = 0;
+        while (fromStream.Next(expected)) {
+            ASSERT_TRUE(fromDescriptor.Next(line)) << count;
+            ASSERT_EQ(line, expected) << count;
+            ++count;
+        }
+        EXPECT_FALSE(fromDescriptor.Next(line)) << input.size();
+        EXPECT_FALSE(fromDescriptor.Ready());
+        std::fclose(file);
+    }
 }
 
 // Reads are checked against writes as they happen: the batch may be at most its chunks ahead of
