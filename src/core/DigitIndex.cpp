@@ -467,8 +467,9 @@ std::uint32_t TDigitIndex::PositionAt(std::size_t rank) const {
 void TDigitIndex::DecodePosition(std::uint32_t position, std::string& word,
                                  unsigned char& header) const {
     const std::uint32_t group = position / TStringList::GroupSize;
-    const std::uint32_t start = (*RestartStarts)[group];
-    std::size_t length = (*RestartStarts)[group + 1] - start;
+    std::uint32_t start = 0, end = 0;
+    RestartStarts->Pair(group, start, end);
+    std::size_t length = end - start;
     if (word.size() < length + 64) {
         word.resize(2 * length + 64);
     }

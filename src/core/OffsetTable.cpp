@@ -3,7 +3,7 @@
 #include <algorithm>
 
 void TOffsetTable::PushWide(std::uint32_t value) {
-    std::uint64_t& block = Blocks.back();
+    std::uint64_t& block = LastBlock();
     if ((block >> 32) == 0) {
         const std::size_t first = Distances.size() / BlockSize * BlockSize;
         const std::uint32_t base = static_cast<std::uint32_t>(block);
@@ -27,6 +27,6 @@ bool TOffsetTable::SetBlock(std::size_t block, const std::uint32_t* values) {
     for (std::size_t i = 0; i < count; ++i) {
         Distances[first + i] = static_cast<std::uint16_t>(values[i] - values[0]);
     }
-    Blocks[block] = values[0];
+    (block == 0 ? FirstBlock : Blocks[block - 1]) = values[0];
     return true;
 }

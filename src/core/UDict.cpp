@@ -629,9 +629,9 @@ void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag
     std::int32_t low = (start + group - 1) / group;
     std::int32_t high = end > 0 ? (end - 1) / group + 1 : 0;
     auto restartWord = [this](std::int32_t k) {
-        const std::uint32_t start = RestartStarts[static_cast<std::size_t>(k)];
-        return std::string_view(RestartWords)
-            .substr(start, RestartStarts[static_cast<std::size_t>(k) + 1] - start);
+        std::uint32_t start = 0, end = 0;
+        RestartStarts.Pair(static_cast<std::size_t>(k), start, end);
+        return std::string_view(RestartWords).substr(start, end - start);
     };
     // Most probes are told by the first eight bytes, compared as one number: every restart
     // word has eight bytes to read from its start, and the query's are taken once.
