@@ -15,7 +15,7 @@ public:
     static constexpr std::size_t BlockSize = 64;
 
     // REQUIRES: value is not below the last value added.
-    void PushBack(std::uint32_t value) {
+    [[gnu::always_inline]] void PushBack(std::uint32_t value) {
         const std::size_t index = Distances.size();
         if (index % BlockSize == 0) {
             if (index == 0) {
@@ -35,7 +35,7 @@ public:
         PushWide(value);
     }
     // REQUIRES: index < Size().
-    std::uint32_t operator[](std::size_t index) const {
+    [[gnu::always_inline]] std::uint32_t operator[](std::size_t index) const {
         const std::size_t at = index / BlockSize;
         const std::uint64_t block = at == 0 ? FirstBlock : Blocks[at - 1];
         if ((block >> 32) == 0) [[likely]] {
