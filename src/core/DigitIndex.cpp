@@ -185,6 +185,7 @@ void TDigitIndex::Build(const TDic& dictionary) {
     const bool ascending = dictionary.HasRestartIndex();
     std::string().swap(OwnRestartWords);
     OwnRestartStarts.Clear();
+    RestartWordsWhole = !ascending || dictionary.RestartWordsAreWhole();
     if (ascending) {
         RestartBytes = dictionary.RestartWordBytes().data();
         RestartStarts = &dictionary.RestartWordStarts();
@@ -469,14 +470,22 @@ void TDigitIndex::DecodePosition(std::uint32_t position, std::string& word,
     const std::uint32_t group = position / TStringList::GroupSize;
     std::uint32_t start = 0, end = 0;
     RestartStarts->Pair(group, start, end);
-    std::size_t length = end - start;
+    std::size_t cursor = List->StartOf(static_cast<int>(group * TStringList::GroupSize));
+    std::string_view entry = List->Next(cursor);
+    // The restart word: its kept letters, then, where the index keeps only some, the rest of
+    // its entry's.
+    const std::size_t kept = end - start;
+    const std::string_view rest =
+        RestartWordsWhole ? std::string_view() : RestOfRestartWord(entry, kept);
+    std::size_t length = kept + rest.size();
     if (word.size() < length + 64) {
         word.resize(2 * length + 64);
     }
     char* bytes = word.data();
-    std::memcpy(bytes, RestartBytes + start, length);
-    std::size_t cursor = List->StartOf(static_cast<int>(group * TStringList::GroupSize));
-    std::string_view entry = List->Next(cursor);
+    std::memcpy(bytes, RestartBytes + start, kept);
+    if (!rest.empty()) {
+        std::memcpy(bytes + kept, rest.data(), rest.size());
+    }
     for (std::uint32_t step = position % TStringList::GroupSize; step > 0; --step) {
         entry = List->Next(cursor);
         if (entry.empty()) {

@@ -89,10 +89,12 @@ private:
     void DecodePosition(std::uint32_t position, std::string& word, unsigned char& header) const;
 
     const TStringList* List = nullptr;
-    // The full word of every GroupSize-th entry, back to back, with the start of each and one
-    // start more: the dictionary's own restart index when it has one, else this index's copy.
+    // The word of every GroupSize-th entry, back to back, with the start of each and one start
+    // more: the dictionary's own restart index when it has one, which keeps only some letters of
+    // each (UDict.h), else this index's copy of the whole words.
     const char* RestartBytes = nullptr;
     const TOffsetTable* RestartStarts = nullptr;
+    bool RestartWordsWhole = false;
     std::string OwnRestartWords;
     TOffsetTable OwnRestartStarts;
     // The list position of every indexed word, ordered by key, then word, each in PositionBits

@@ -108,6 +108,15 @@ std::string DecodeEntry(std::string_view previousWord, std::string_view entry, b
     return word;
 }
 
+std::string_view RestOfRestartWord(std::string_view entry, std::size_t keptCount) {
+    if (entry.empty()) {
+        return {};
+    }
+    const std::size_t prefixCount = FirstByteValue(entry) & EntryPrefixMask;
+    const std::size_t own = keptCount > prefixCount ? keptCount - prefixCount : 0;
+    return entry.substr(std::min(entry.size(), 1 + own));
+}
+
 int FirstByteValue(std::string_view text) {
     return static_cast<unsigned char>(text[0]);
 }
@@ -160,8 +169,8 @@ struct TIndexRun {
     std::vector<std::pair<int, unsigned char>> LetterStarts; // entries that start a letter
     std::size_t MaxWordLength = 0;
     bool Ascending = true;
-    // False when a restart word's length differs from the room laid out for it, as only an
-    // entry whose prefix count is beyond the length of the word before it makes.
+    // False when a restart word's kept letters differ in number from the room laid out for them,
+    // as only an entry whose prefix count is beyond the length of the word before it makes.
     bool Fits = true;
     int FirstIndex = 0;
     int EndIndex = 0;                         // one past the run's last entry
@@ -179,12 +188,20 @@ struct TIndexRun {
 // of a list may be as large as the list, and a copy would double what indexing holds.
 constexpr std::size_t ReadInPlaceFrom = std::size_t{1} << 16;
 
-// Where the restart words go: the start of each in Starts (one start more than the words) and
-// the words themselves in Words, followed by eight bytes, so that every word has eight to read.
+// A restart word is kept as its leading letters, which its entry takes from the word before
+// (at most 15), and this many of the entry's own letters; the rest are read from the list when
+// a search needs them, which only a query that begins with all the kept letters does.
+constexpr std::size_t RestartOwnLetters = 2;
+
+// Where the restart words' kept letters go: the start of each in Starts (one start more than
+// the words) and the letters themselves in Words, followed by eight bytes.
 struct TRestartLayout {
     TOffsetTable Starts;
     std::string Words;
     bool Usable = true; // false once the words would pass 32-bit starts
+    // True when the whole words are kept, as for a list whose restart entries take fewer
+    // letters from the word before than their prefix counts say.
+    bool Whole = false;
 };
 
 // The room buffer needs for needed bytes: an eighth more, so that growing by steps costs little,
@@ -257,16 +274,18 @@ void IndexEntries(const char* at, const char* const stopAt, const char* const li
         wordLength = kept + letterCount;
         if (i % TStringList::GroupSize == 0) [[unlikely]] {
             const auto restart = static_cast<std::size_t>(i / TStringList::GroupSize);
+            const std::size_t stored =
+                layout.Whole ? wordLength : kept + std::min(letterCount, RestartOwnLetters);
             if constexpr (Measure) {
                 if (layout.Usable) {
                     layout.Starts.PushBack(static_cast<std::uint32_t>(measured));
-                    measured += wordLength;
+                    measured += stored;
                     layout.Usable = measured <= std::numeric_limits<std::uint32_t>::max() - 8;
                 }
             } else if (restartWords != nullptr) {
                 const std::uint32_t place = layout.Starts[restart];
-                if (layout.Starts[restart + 1] - place == wordLength) {
-                    std::memcpy(restartWords + place, word, wordLength);
+                if (layout.Starts[restart + 1] - place == stored) {
+                    std::memcpy(restartWords + place, word, stored);
                 } else {
                     fits = false;
                 }
@@ -379,9 +398,10 @@ const char* FindRunStart(const char* from, const char* const linesEnd) {
     return linesEnd;
 }
 
-// Lays out the restart words of list as their entries claim them to be: the prefix count and
-// the letters of each GroupSize-th entry, which is the word's length wherever the prefix count
-// does not pass the length of the word before it. Parts of whole blocks are laid out at once.
+// Lays out the restart words' kept letters as their entries claim them to be: the prefix count
+// of each GroupSize-th entry and up to RestartOwnLetters of its own, which is their number
+// wherever the prefix count does not pass the length of the word before it. Parts of whole blocks
+// are laid out at once.
 void LayOutRestartWords(const TStringList& list, std::size_t parts, TRestartLayout& layout) {
     const std::size_t count = static_cast<std::size_t>(list.Count());
     const std::size_t restarts = (count + TStringList::GroupSize - 1) / TStringList::GroupSize;
@@ -394,7 +414,9 @@ void LayOutRestartWords(const TStringList& list, std::size_t parts, TRestartLayo
         }
         std::size_t cursor = list.StartOf(static_cast<int>(restart * TStringList::GroupSize));
         const std::string_view entry = list.Next(cursor);
-        return entry.empty() ? 0 : (FirstByteValue(entry) & EntryPrefixMask) + entry.size() - 1;
+        return entry.empty() ? 0
+                             : (FirstByteValue(entry) & EntryPrefixMask) +
+                                   std::min(entry.size() - 1, RestartOwnLetters);
     };
     auto firstBlock = [&](std::size_t part) { return blocks * part / parts; };
     std::vector<std::uint64_t> partBytes(parts + 1, 0);
@@ -516,11 +538,12 @@ void TDic::RebuildLetterIndex() {
         fits = fits && run.Fits;
     }
     if (ascending && !fits && layout.Usable) {
-        // A prefix count beyond the word before it: the words' own lengths are measured in one
-        // pass, and the runs read again over them. What the first reading holds goes first, as a
-        // damaged list's word may be as large as the list.
+        // A prefix count beyond the word before it: the whole words are kept, their lengths
+        // measured in one pass, and the runs read again over them. What the first reading holds
+        // goes first, as a damaged list's word may be as large as the list.
         runs.assign(parts, TIndexRun());
         layout = TRestartLayout();
+        layout.Whole = true;
         {
             TIndexRun run;
             IndexEntries<true>(lines.data(), linesEnd, linesEnd, 0, run, layout);
@@ -575,6 +598,7 @@ void TDic::RebuildLetterIndex() {
     if (RestartIndexUsable) {
         RestartWords.swap(layout.Words);
         RestartStarts.Swap(layout.Starts);
+        RestartWordsWhole = layout.Whole;
     } else {
         std::string().swap(RestartWords);
         RestartStarts.Clear();
@@ -628,31 +652,44 @@ void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag
     // Restart points k * group with start <= k * group < end.
     std::int32_t low = (start + group - 1) / group;
     std::int32_t high = end > 0 ? (end - 1) / group + 1 : 0;
-    auto restartWord = [this](std::int32_t k) {
+    // A restart word is its kept letters, in the restart index, then the rest of its entry's.
+    auto keptLetters = [this](std::int32_t k) {
         std::uint32_t start = 0, end = 0;
         RestartStarts.Pair(static_cast<std::size_t>(k), start, end);
         return std::string_view(RestartWords).substr(start, end - start);
     };
-    // Most probes are told by the first eight bytes, compared as one number: every restart
-    // word has eight bytes to read from its start, and the query's are taken once.
+    // Most probes are told by the kept letters, their first eight bytes compared as one number:
+    // there are eight bytes to read from each start, and the query's are taken once. Only a
+    // query that begins with all of them reads the rest of the word from the list.
     char queryBytes[8] = {};
     std::memcpy(queryBytes, query.data(), std::min<std::size_t>(query.size(), 8));
     const std::uint64_t queryHead = BigEndianHead(queryBytes);
-    auto below = [&](std::string_view word) {
-        const std::size_t shorter = std::min({word.size(), query.size(), std::size_t{8}});
+    auto below = [&](std::int32_t k) {
+        const std::string_view leading = keptLetters(k);
+        const std::size_t shorter = std::min({leading.size(), query.size(), std::size_t{8}});
         const std::uint64_t mask = shorter == 0 ? 0 : ~std::uint64_t{0} << (64 - 8 * shorter);
-        const std::uint64_t wordHead = BigEndianHead(word.data()) & mask;
+        const std::uint64_t wordHead = BigEndianHead(leading.data()) & mask;
         if (wordHead != (queryHead & mask)) {
             return wordHead < (queryHead & mask);
         }
-        return shorter == 8 ? word.substr(8) < query.substr(8) : word.size() < query.size();
+        const std::size_t common = std::min(leading.size(), query.size());
+        if (common > 8) {
+            const int order = std::memcmp(leading.data() + 8, query.data() + 8, common - 8);
+            if (order != 0) {
+                return order < 0;
+            }
+        }
+        if (query.size() <= leading.size()) {
+            return false; // the word begins with the query
+        }
+        return RestOfRestart(k, leading.size()) < query.substr(leading.size());
     };
     // The first restart point in [low, high) whose word is not below query.
     std::int32_t first = low;
     std::int32_t length = high - low;
     while (length > 0) {
         std::int32_t half = length / 2;
-        if (below(restartWord(first + half))) {
+        if (below(first + half)) {
             first += half + 1;
             length -= half + 1;
         } else {
@@ -664,12 +701,30 @@ void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag
     }
     const std::int32_t restart = first - 1;
     ScanPosition = restart * group;
-    ScanWord.assign(restartWord(restart));
+    const std::string_view entry = WordList.Get(ScanPosition);
+    const std::string_view kept = keptLetters(restart);
+    ScanWord.assign(kept);
+    ScanWord.append(RestOfRestart(restart, kept.size()));
     // The plain scan would have decoded this entry, and its flags would stand until the next.
-    const int header = FirstByteValue(WordList.Get(ScanPosition));
+    const int header = FirstByteValue(entry);
     excluded = (header & EntryExcluded) != 0;
     flag5 = (header & EntryFlag5) != 0;
     flag4 = (header & EntryFlag4) != 0;
+}
+
+std::string TDic::RestartWord(std::size_t k) const {
+    std::uint32_t start = 0, end = 0;
+    RestartStarts.Pair(k, start, end);
+    std::string word = RestartWords.substr(start, end - start);
+    word.append(RestOfRestart(k, end - start));
+    return word;
+}
+
+std::string_view TDic::RestOfRestart(std::size_t k, std::size_t keptCount) const {
+    if (RestartWordsWhole) {
+        return {};
+    }
+    return RestOfRestartWord(WordList.Get(static_cast<int>(k) * TStringList::GroupSize), keptCount);
 }
 
 std::size_t TDic::MemoryUsed() const {

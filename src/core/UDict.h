@@ -36,6 +36,9 @@ std::string EncodeEntry(std::string_view previousWord, std::string_view word, bo
 // The word that entry stores after previousWord, and its flags. REQUIRES: entry is not empty.
 std::string DecodeEntry(std::string_view previousWord, std::string_view entry, bool& excluded,
                         bool& flag5, bool& flag4);
+// Of a restart point's word, the letters after the keptCount that the restart index keeps, where
+// it keeps only some: the rest of its entry's own letters.
+std::string_view RestOfRestartWord(std::string_view entry, std::size_t keptCount);
 // The value 0..255 of the first byte. REQUIRES: text is not empty.
 int FirstByteValue(std::string_view text);
 
@@ -91,10 +94,19 @@ public:
     std::size_t IndexRuns = 0;
     // Heap bytes held by the word list and the restart index.
     std::size_t MemoryUsed() const;
-    // The restart index's words back to back and the start of each, one start more than the
-    // words; they describe the list only while HasRestartIndex() is true.
+    // The restart index: of the word of every GroupSize-th entry, the letters that its entry
+    // takes from the word before (at most 15) and the first two of its own, back to back,
+    // followed by eight bytes, and the start of each, one start more than the restart points;
+    // the word's other letters are the rest of its entry's (RestOfRestartWord). They describe
+    // the list only while HasRestartIndex() is true.
     const std::string& RestartWordBytes() const { return RestartWords; }
     const TOffsetTable& RestartWordStarts() const { return RestartStarts; }
+    // The word of restart point k: its kept letters, then the rest of its entry's.
+    // REQUIRES: HasRestartIndex(), k < RestartWordStarts().Size() - 1.
+    std::string RestartWord(std::size_t k) const;
+    // True when the restart index keeps whole words, as it does for a list whose restart entries
+    // take fewer letters from the word before than their prefix counts say.
+    bool RestartWordsAreWhole() const { return RestartWordsWhole; }
 
     // Requests find a segment's words in the digit-key index when the restart index is in use.
     // False makes them spell every segment out through HasPrefix and ContainsWord, as benchmarks
@@ -165,17 +177,20 @@ private:
     // word is below query, when the restart index describes the list as it is now. Every entry
     // passed over is below query, so the scan would have passed over it too.
     void SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag5, bool& flag4);
+    // The letters of restart point k's word after the keptCount that the restart index keeps.
+    std::string_view RestOfRestart(std::size_t k, std::size_t keptCount) const;
 
     // Beside the program, or where an installed program keeps them (Locations.h).
     std::string IniFileName() const { return DicIniFile(ExeFolder); }
     std::string DefaultLargeDictionary() const { return BundledDictionaryFile(ExeFolder); }
 
-    // The restart index: the full word of every GroupSize-th entry, packed, with the start of
-    // each. It is usable only when the words of the list are in ascending order, as they are in
-    // every well-formed dictionary, and only for the list it was built from.
+    // The restart index, as RestartWordBytes() tells. It is usable only when the words of the
+    // list are in ascending order, as they are in every well-formed dictionary, and only for the
+    // list it was built from.
     std::string RestartWords;
     TOffsetTable RestartStarts; // one more than the restart points
     bool RestartIndexUsable = false;
+    bool RestartWordsWhole = false;
     std::uint64_t RestartGeneration = 0;
     // Where the scan read last, so that reading on costs no search.
     std::int32_t CursorPosition = -1;

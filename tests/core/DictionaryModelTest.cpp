@@ -159,11 +159,8 @@ TEST_F(DictionaryModelTest, VeryLongWordsAreIndexedAndAnswerLikeTheModel) {
         ASSERT_TRUE(dictionary.HasRestartIndex());
         EXPECT_EQ(dictionary.MaxWordLength, 70002);
         EXPECT_EQ(WordsOf(dictionary), words);
-        const auto& starts = dictionary.RestartWordStarts();
         for (std::size_t k = 0; k * TStringList::GroupSize < words.size(); ++k) {
-            ASSERT_EQ(dictionary.RestartWordBytes().substr(starts[k], starts[k + 1] - starts[k]),
-                      words[k * TStringList::GroupSize])
-                << k;
+            ASSERT_EQ(dictionary.RestartWord(k), words[k * TStringList::GroupSize]) << k;
         }
         std::vector<std::string> queries = words;
         queries.insert(queries.end(), {"b", "bc", "bcccccccccccccccc", "bccd", "ef", "eg", "ei"});

@@ -458,10 +458,7 @@ TEST(EntryTest, UnusualListsIndexInRunsAsInOne) {
         for (std::size_t i = 0; single.HasRestartIndex() && i < c.Entries.size(); ++i) {
             word = DecodeEntry(word, c.Entries[i], excluded, flag5, flag4);
             if (i % TStringList::GroupSize == 0) {
-                const TOffsetTable& starts = single.RestartWordStarts();
-                const std::size_t k = i / TStringList::GroupSize;
-                ASSERT_EQ(single.RestartWordBytes().substr(starts[k], starts[k + 1] - starts[k]),
-                          word)
+                ASSERT_EQ(single.RestartWord(i / TStringList::GroupSize), word)
                     << c.Name << ", entry " << i;
             }
         }
