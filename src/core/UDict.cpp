@@ -701,10 +701,17 @@ void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag
     }
     const std::int32_t restart = first - 1;
     ScanPosition = restart * group;
-    const std::string_view entry = WordList.Get(ScanPosition);
+    // The scan reads on from the restart entry, so the cursor is left after it.
+    std::size_t cursor = WordList.StartOf(ScanPosition);
+    const std::string_view entry = WordList.Next(cursor);
+    CursorPosition = ScanPosition;
+    CursorOffset = cursor;
+    CursorGeneration = WordList.Generation();
     const std::string_view kept = keptLetters(restart);
     ScanWord.assign(kept);
-    ScanWord.append(RestOfRestart(restart, kept.size()));
+    if (!RestartWordsWhole) {
+        ScanWord.append(RestOfRestartWord(entry, kept.size()));
+    }
     // The plain scan would have decoded this entry, and its flags would stand until the next.
     const int header = FirstByteValue(entry);
     excluded = (header & EntryExcluded) != 0;
