@@ -17,9 +17,10 @@ inline std::size_t Workers() {
     return workers;
 }
 
-// Calls work(0) to work(n - 1), on up to n threads; where no thread can be started the calling
-// thread does the rest. The first exception of any call is thrown again here once all have ended.
-template <typename TWork> void RunInParallel(std::size_t n, TWork work) {
+// Calls work(0) to work(n - 1), each once, in that order of starting, on up to threads threads
+// (the calling thread among them); where no thread can be started the calling thread does the
+// rest. The first exception of any call is thrown again here once all have ended.
+template <typename TWork> void RunInParallel(std::size_t n, std::size_t threads, TWork work) {
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failureLock;
@@ -36,7 +37,7 @@ template <typename TWork> void RunInParallel(std::size_t n, TWork work) {
         }
     };
     std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < n; ++i) {
+    for (std::size_t i = 1; i < std::min(n, threads); ++i) {
         try {
             helpers.emplace_back(drain);
         } catch (const std::system_error&) {
@@ -50,4 +51,9 @@ template <typename TWork> void RunInParallel(std::size_t n, TWork work) {
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
+
+// The same on up to n threads, one for each call.
+template <typename TWork> void RunInParallel(std::size_t n, TWork work) {
+    RunInParallel(n, n, work);
 }

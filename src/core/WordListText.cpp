@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include "AsciiCase.h"
 #include "LineReaders.h"
+#include "Parallel.h"
 #include "UDict.h"
 
 #if defined(__SSE2__)
@@ -253,11 +251,6 @@ constexpr std::size_t SortOnThreadsFrom = 1 << 16;
 // Past eight threads the largest buckets, a letter pair of the most common kind, decide the time.
 constexpr unsigned MaxSortThreads = 8;
 
-unsigned Processors() {
-    static const unsigned processors = std::thread::hardware_concurrency();
-    return processors;
-}
-
 template <typename TStart>
 void SortBuckets(const unsigned char* text, TStart* words, const TBucketStarts& starts) {
     // The largest buckets are taken first, so that the threads end at about the same time.
@@ -266,31 +259,15 @@ void SortBuckets(const unsigned char* text, TStart* words, const TBucketStarts& 
     auto size = [&](std::size_t bucket) { return starts[bucket + 1] - starts[bucket]; };
     std::sort(order.begin(), order.end(),
               [&](std::uint16_t a, std::uint16_t b) { return size(a) > size(b); });
-    std::atomic<std::size_t> next{0};
-    auto sort = [&] {
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < Buckets;) {
-            const std::size_t bucket = order[i];
-            // A bucket of one-letter words holds one word, however often.
-            if (bucket % 27 != 0) {
-                SortWords(text, words + starts[bucket], size(bucket), 2, 64);
-            }
+    const std::size_t threads =
+        starts[Buckets] >= SortOnThreadsFrom ? std::min<std::size_t>(Workers(), MaxSortThreads) : 1;
+    RunInParallel(Buckets, threads, [&](std::size_t i) {
+        const std::size_t bucket = order[i];
+        // A bucket of one-letter words holds one word, however often.
+        if (bucket % 27 != 0) {
+            SortWords(text, words + starts[bucket], size(bucket), 2, 64);
         }
-    };
-    std::vector<std::thread> helpers;
-    if (starts[Buckets] >= SortOnThreadsFrom) {
-        const unsigned threads = std::min(Processors(), MaxSortThreads);
-        for (unsigned t = 1; t < threads; ++t) {
-            try {
-                helpers.emplace_back(sort);
-            } catch (const std::system_error&) {
-                break; // the threads started, and this one, share the buckets
-            }
-        }
-    }
-    sort();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    });
 }
 
 // The prefix count of word after previous, zero-ended both: their common leading bytes, at most

@@ -32,14 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using TWords = std::vector<std::string>;
 
-TWords EntriesOf(const TDic& dictionary) {
-    TWords entries;
-    for (int i = 0; i < dictionary.WordList.Count(); ++i) {
-        entries.emplace_back(dictionary.WordList.Get(i));
-    }
-    return entries;
-}
-
 std::vector<int> IndexOf(const TDic& dictionary) {
     return {std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex)};
 }
@@ -336,7 +328,7 @@ protected:
         dictionary->SaveToFile(PathOf("saved.dic"));
         TDic reloaded(FolderWithSlash());
         reloaded.OpenDictionary(PathOf("saved.dic"));
-        EXPECT_EQ(EntriesOf(reloaded), EntriesOf(*dictionary));
+        EXPECT_EQ(EntriesOf(reloaded.WordList), EntriesOf(dictionary->WordList));
         EXPECT_EQ(NamesIn(Folder), (TWords{"edge", "saved.dic"}));
         return dictionary;
     }
@@ -412,11 +404,11 @@ TEST_F(EdgeFileTest, NulBytes) {
     auto dictionary = OpenAndResave("\x80"
                                     "ca\0t\n\x80"
                                     "dog\n\x82t\n"s);
-    EXPECT_EQ(EntriesOf(*dictionary), (TWords{"\x80"
-                                              "ca\0t"s,
-                                              "\x80"
-                                              "dog",
-                                              "\x82t"}));
+    EXPECT_EQ(EntriesOf(dictionary->WordList), (TWords{"\x80"
+                                                       "ca\0t"s,
+                                                       "\x80"
+                                                       "dog",
+                                                       "\x82t"}));
     bool excluded, flag5, flag4;
     EXPECT_FALSE(dictionary->ContainsWord("cat", excluded, flag5, flag4));
     EXPECT_FALSE(dictionary->ContainsWord("ca\0t"s, excluded, flag5, flag4));

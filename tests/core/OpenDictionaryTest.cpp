@@ -23,14 +23,6 @@
 
 namespace {
 
-std::vector<std::string> EntriesOf(const TStringList& list) {
-    std::vector<std::string> entries;
-    for (int i = 0; i < list.Count(); ++i) {
-        entries.emplace_back(list.Get(i));
-    }
-    return entries;
-}
-
 using TWords = std::vector<std::string>;
 
 TEST(ExtractNextWordTest, TakesEachRunOfLetters) {

@@ -116,6 +116,15 @@ inline void FillDictionary(TDic& dictionary, const std::vector<std::string>& wor
     dictionary.RebuildLetterIndex();
 }
 
+// The entries of a list as they stand, header bytes and all.
+inline std::vector<std::string> EntriesOf(const TStringList& list) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < list.Count(); ++i) {
+        entries.emplace_back(list.Get(i));
+    }
+    return entries;
+}
+
 // The words of the dictionary's list, decoded in order.
 inline std::vector<std::string> WordsOf(const TDic& dictionary) {
     std::vector<std::string> words;

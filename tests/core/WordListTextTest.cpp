@@ -11,18 +11,11 @@
 #include <vector>
 
 #include "LineReaders.h"
+#include "TestSupport.h"
 #include "UDict.h"
 #include "WordListText.h"
 
 namespace {
-
-std::vector<std::string> EntriesOf(const TStringList& list) {
-    std::vector<std::string> entries;
-    for (int i = 0; i < list.Count(); ++i) {
-        entries.emplace_back(list.Get(i));
-    }
-    return entries;
-}
 
 // The entries the rules give: every run of a to z after A to Z are lowered, each word once, in
 // byte order, front-coded.
