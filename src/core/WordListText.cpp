@@ -8,6 +8,7 @@
 #include <limits>
 #include <numeric>
 #include <stdexcept>
+#include <type_traits>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -27,11 +28,12 @@ constexpr std::size_t MaxPrefixCount = 15;
 
 constexpr std::size_t TextChunkSize = 64;
 
-// Lowers A to Z among the 64 bytes at data, of which size are readable, and gives a bit for each
-// of them that is then a letter a to z.
-std::uint64_t LowerChunkAndFindLetters(char* data, std::size_t size) {
+// A bit for each of the 64 bytes at data, of which size are readable, that is a letter a to z;
+// with Lower, A to Z among them are lowered in place first (and count as letters).
+template <bool Lower>
+std::uint64_t ChunkLetters(std::conditional_t<Lower, char*, const char*> data, std::size_t size) {
     char padded[TextChunkSize] = {};
-    char* bytes = data;
+    auto bytes = data;
     if (size < TextChunkSize) {
         std::memcpy(padded, data, size);
         bytes = padded;
@@ -46,22 +48,29 @@ std::uint64_t LowerChunkAndFindLetters(char* data, std::size_t size) {
     const __m128i caseBit = _mm_set1_epi8(0x20);
     for (std::size_t part = 0; part < TextChunkSize; part += 16) {
         __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + part));
-        const __m128i upper = _mm_cmplt_epi8(_mm_add_epi8(chunk, toUpperA), pastZ);
-        chunk = _mm_add_epi8(chunk, _mm_and_si128(upper, caseBit));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + part), chunk);
+        if constexpr (Lower) {
+            const __m128i upper = _mm_cmplt_epi8(_mm_add_epi8(chunk, toUpperA), pastZ);
+            chunk = _mm_add_epi8(chunk, _mm_and_si128(upper, caseBit));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + part), chunk);
+        }
         const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(chunk, toLowerA), pastZ);
         letters |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(letter)))
                    << part;
     }
 #else
     for (std::size_t i = 0; i < TextChunkSize; ++i) {
-        const auto c = static_cast<unsigned char>(LowerAscii(bytes[i]));
-        bytes[i] = static_cast<char>(c);
+        auto c = static_cast<unsigned char>(bytes[i]);
+        if constexpr (Lower) {
+            c = static_cast<unsigned char>(LowerAscii(static_cast<char>(c)));
+            bytes[i] = static_cast<char>(c);
+        }
         letters |= static_cast<std::uint64_t>(c >= 'a' && c <= 'z') << i;
     }
 #endif
-    if (bytes == padded) {
-        std::memcpy(data, padded, size);
+    if constexpr (Lower) {
+        if (bytes == padded) {
+            std::memcpy(data, padded, size);
+        }
     }
     return letters;
 }
@@ -73,37 +82,11 @@ std::size_t LowerAndCountWords(std::string& text) {
     std::size_t wordCount = 0;
     std::uint64_t carry = 0; // the byte before the chunk was a letter
     for (std::size_t start = 0; start < size; start += TextChunkSize) {
-        const std::uint64_t letters = LowerChunkAndFindLetters(data + start, size - start);
+        const std::uint64_t letters = ChunkLetters<true>(data + start, size - start);
         wordCount += static_cast<std::size_t>(std::popcount(letters & ~((letters << 1) | carry)));
         carry = letters >> 63;
     }
     return wordCount;
-}
-
-// A bit for each of the 64 bytes at data, of which size are readable, that is a letter a to z.
-std::uint64_t FindLetters(const char* data, std::size_t size) {
-    char padded[TextChunkSize] = {};
-    const char* bytes = data;
-    if (size < TextChunkSize) {
-        std::memcpy(padded, data, size);
-        bytes = padded;
-    }
-    std::uint64_t letters = 0;
-#if defined(__SSE2__)
-    const __m128i toLowerA = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
-    const __m128i pastZ = _mm_set1_epi8(static_cast<char>(0x80 + 26));
-    for (std::size_t part = 0; part < TextChunkSize; part += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + part));
-        const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(chunk, toLowerA), pastZ);
-        letters |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(letter)))
-                   << part;
-    }
-#else
-    for (std::size_t i = 0; i < TextChunkSize; ++i) {
-        letters |= static_cast<std::uint64_t>(bytes[i] >= 'a' && bytes[i] <= 'z') << i;
-    }
-#endif
-    return letters;
 }
 
 // Calls take(start, end) for every word of the lowered text of size bytes at data, in text
@@ -113,7 +96,7 @@ template <typename TTake> void ForEachWord(const char* data, std::size_t size, T
     std::size_t wordStart = 0;
     std::uint64_t carry = 0;
     for (std::size_t start = 0; start < size; start += TextChunkSize) {
-        const std::uint64_t letters = FindLetters(data + start, size - start);
+        const std::uint64_t letters = ChunkLetters<false>(data + start, size - start);
         // A bit where a word starts or the byte after it.
         std::uint64_t edges = letters ^ ((letters << 1) | carry);
         carry = letters >> 63;
