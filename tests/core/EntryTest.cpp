@@ -349,12 +349,9 @@ TEST(EntryTest, LargeListsIndexInRunsAsInOne) {
     };
     for (const TLargeCase& c : cases) {
         TDic single("/nonexistent/");
-        std::vector<std::string> entries;
-        std::string previous;
-        for (const std::string& word : c.Words) {
-            entries.push_back(EncodeEntry(previous, word, false, false, false));
-            single.WordList.Add(entries.back());
-            previous = word;
+        const std::vector<std::string> entries = EncodedEntries(c.Words);
+        for (const std::string& entry : entries) {
+            single.WordList.Add(entry);
         }
         single.IndexRuns = 1;
         single.RebuildLetterIndex();
@@ -383,15 +380,6 @@ TEST(EntryTest, LargeListsIndexInRunsAsInOne) {
 // starts, and damaged lists whose entries of prefix count 0 hold no letter: read in runs, they
 // give the index of one run.
 TEST(EntryTest, UnusualListsIndexInRunsAsInOne) {
-    auto entriesOf = [](const std::vector<std::string>& words) {
-        std::vector<std::string> entries;
-        std::string previous;
-        for (const std::string& word : words) {
-            entries.push_back(EncodeEntry(previous, word, false, false, false));
-            previous = word;
-        }
-        return entries;
-    };
     std::vector<std::string> words;
     for (int i = 0; i < 3000; ++i) {
         std::string word = "w";
@@ -401,7 +389,7 @@ TEST(EntryTest, UnusualListsIndexInRunsAsInOne) {
         words.push_back(word);
     }
     std::sort(words.begin(), words.end());
-    std::vector<std::string> plain = entriesOf(words);
+    std::vector<std::string> plain = EncodedEntries(words);
     // Every restart entry claims fifteen letters of a shorter word before it, which starts
     // anew: the words ascend, each restart word shorter than its entry claims.
     std::vector<std::string> overClaimed;
@@ -430,7 +418,7 @@ TEST(EntryTest, UnusualListsIndexInRunsAsInOne) {
     } cases[] = {
         {"well-formed", plain, true},
         {"restart entries claiming too much", overClaimed, true},
-        {"very long restart words", entriesOf(longWords), true},
+        {"very long restart words", EncodedEntries(longWords), true},
         {"letterless entries of prefix count 0", damaged, false},
     };
     for (const auto& c : cases) {

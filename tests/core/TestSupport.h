@@ -116,6 +116,17 @@ inline void FillDictionary(TDic& dictionary, const std::vector<std::string>& wor
     dictionary.RebuildLetterIndex();
 }
 
+// The entries that store words one after another, front-coded, their flags clear.
+inline std::vector<std::string> EncodedEntries(const std::vector<std::string>& words) {
+    std::vector<std::string> entries;
+    std::string previous;
+    for (const std::string& word : words) {
+        entries.push_back(EncodeEntry(previous, word, false, false, false));
+        previous = word;
+    }
+    return entries;
+}
+
 // The entries of a list as they stand, header bytes and all.
 inline std::vector<std::string> EntriesOf(const TStringList& list) {
     std::vector<std::string> entries;

@@ -31,13 +31,7 @@ std::vector<std::string> ModelEntries(const std::string& bytes) {
             word.clear();
         }
     }
-    std::vector<std::string> entries;
-    std::string previous;
-    for (const std::string& each : words) {
-        entries.push_back(EncodeEntry(previous, each, false, false, false));
-        previous = each;
-    }
-    return entries;
+    return EncodedEntries(std::vector<std::string>(words.begin(), words.end()));
 }
 
 // Loads bytes with starts of both widths, each from a string without room to spare, and the
