@@ -105,6 +105,10 @@ public:
     explicit TLinesViewAccessible(TLinesView* view)
         : QAccessibleWidget(view, QAccessible::EditableText) {}
 
+    // Both bases name a text(): the widget's gives the name and description, the text
+    // interface's a range of the lines.
+    using QAccessibleWidget::text;
+
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) {
             return static_cast<QAccessibleTextInterface*>(this);
