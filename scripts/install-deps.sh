@@ -6,6 +6,8 @@
 #   test     run, and what the tests need (scripts/test.sh)
 #   bench    run, and what the benchmarks need (bench/run.sh)
 #   fuzz     run, and clang for the libFuzzer targets (scripts/fuzz.sh)
+#   variants test, and clang and clang-format for the other builds and the format check
+#            (scripts/variants.sh, scripts/format.sh)
 #   package  test, and what building, installing and checking the Debian package needs (.ci/run)
 # Without a group, every group's packages.
 set -euo pipefail
@@ -21,10 +23,11 @@ test=(googletest libgtest-dev libgmock-dev desktop-file-utils appstream bash-com
   xvfb x11-utils imagemagick xdotool parallel wfrench wngerman wspanish)
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-dev)
+variants=(clang clang-format)
 package=(dpkg-dev file lintian)
 
 groups=("$@")
-[ ${#groups[@]} -gt 0 ] || groups=(run test bench fuzz package)
+[ ${#groups[@]} -gt 0 ] || groups=(run test bench fuzz variants package)
 packages=("${run[@]}")
 for group in "${groups[@]}"; do
   case $group in
@@ -32,8 +35,9 @@ for group in "${groups[@]}"; do
     test) packages+=("${test[@]}") ;;
     bench) packages+=("${bench[@]}") ;;
     fuzz) packages+=("${fuzz[@]}") ;;
+    variants) packages+=("${test[@]}" "${variants[@]}") ;;
     package) packages+=("${test[@]}" "${package[@]}") ;;
-    *) echo "install-deps.sh: unknown group $group (run, test, bench, fuzz, package)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown group $group (run, test, bench, fuzz, variants, package)" >&2; exit 2 ;;
   esac
 done
 
