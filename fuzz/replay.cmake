@@ -13,6 +13,7 @@ if(BUILD_TESTING AND NOT TARGET replay-open-dictionary)
     add_executable(replay-${target} ${WENDRAKE_FUZZ_DIR}/ReplayMain.cpp
                                     ${WENDRAKE_FUZZ_DIR}/${WENDRAKE_FUZZ_SOURCE_${target}})
     target_link_libraries(replay-${target} PRIVATE wendrake-core)
+    target_include_directories(replay-${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     add_test(NAME fuzz-replay-${target}
              COMMAND replay-${target} ${WENDRAKE_FUZZ_DIR}/corpus/${target}
                      ${WENDRAKE_FUZZ_DIR}/regressions/${target})
