@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "FileBytes.h"
 #include "UserInterface.h"
 #include "WordFinder.h"
 
@@ -50,24 +51,12 @@ inline const std::string& ScratchFolder() {
 }
 
 inline void WriteScratchFile(const std::string& fileName, std::string_view bytes) {
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    Require(file.good(), "the scratch file could not be written");
-}
-
-inline std::string ReadScratchFile(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    Require(WriteAll(fileName, bytes), "the scratch file could not be written");
 }
 
 // The names in the scratch folder, to prove that nothing but the expected files is left there.
 inline std::vector<std::string> ScratchEntries() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder())) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return NamesIn(ScratchFolder());
 }
 
 // Dialogs are cancelled and messages counted: a target must never wait on a user.

@@ -205,14 +205,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const EInOutError& error) {
             Require(error.what() == "Unable to write to " + fileName, "the message names the file");
         }
-        Require(ReadScratchFile(fileName) == content, "a refused write leaves the file alone");
+        Require(ReadAll(fileName) == content, "a refused write leaves the file alone");
         Require(ScratchEntries() == std::vector<std::string>{"Dic.ini"},
                 "a refused write leaves no file behind");
         return 0;
     }
 
     ini.WriteString(section, key, value);
-    const std::string written = ReadScratchFile(fileName);
+    const std::string written = ReadAll(fileName);
     Require(ini.ReadString(section, key, Absent) == value, "the value reads back as written");
     std::size_t i = 0;
     for (const std::string& probeSection : ProbeSections) {
@@ -229,6 +229,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a write leaves no temporary file");
 
     ini.WriteString(section, key, value);
-    Require(ReadScratchFile(fileName) == written, "writing the same value again changes nothing");
+    Require(ReadAll(fileName) == written, "writing the same value again changes nothing");
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "AddressSanitizer.h"
 #include "CliSupport.h"
+#include "FileBytes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -105,7 +106,7 @@ TEST_F(CliFailureTest, SaveOntoAFullFileSystemKeepsTheOldFile) {
         "\necho $? > " + Quote((Folder / "status").string()) + "\nls -A " + Quote(small.string()) +
         " > " + Quote((Folder / "names").string()) + "\ncat " + Quote(target) + " > " +
         Quote((Folder / "kept").string()) + "\n";
-    std::ofstream(Folder / "full.sh") << script;
+    WriteAll(Folder / "full.sh", script);
     const int status = std::system(
         ("unshare -m sh " + Quote((Folder / "full.sh").string()) + " 2>/dev/null").c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -144,7 +145,7 @@ std::string LargeDictionary() {
 TEST_F(CliFailureTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
     const fs::path source = Folder / "Large.Dic";
     const std::string fresh = LargeDictionary();
-    std::ofstream(source, std::ios::binary) << fresh;
+    WriteAll(source, fresh);
     const std::string old = "precious old content\n";
     const std::string target = PathOf("Keep.Dic");
     auto start = [&] {
@@ -163,7 +164,7 @@ TEST_F(CliFailureTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingEl
     // The shortest of three whole runs: kills fall within it, mostly while the save still runs.
     auto runLength = std::chrono::microseconds::max();
     for (int run = 0; run < 3; ++run) {
-        std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
+        WriteAll(target, old);
         const TClock::time_point begun = TClock::now();
         int status = 0;
         const pid_t whole = start();
@@ -186,7 +187,7 @@ TEST_F(CliFailureTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingEl
     const TClock::time_point deadline = TClock::now() + std::chrono::seconds(150);
     for (int attempt = 0; killed < 60 && attempt < 300 && TClock::now() < deadline; ++attempt) {
         if (ReadAll(target) != old) {
-            std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
+            WriteAll(target, old);
         }
         const pid_t child = start();
         ASSERT_GT(child, 0);
@@ -233,11 +234,11 @@ TEST_F(CliFailureTest, MemoryLimitTooSmallForTheDictionaryIsReported) {
     }
     ASSERT_GT(least, 0) << "the program starts under no limit up to 512 MB";
     const std::string compressed = (Folder / "Large.Dic").string();
-    std::ofstream(compressed, std::ios::binary) << LargeDictionary();
+    WriteAll(compressed, LargeDictionary());
     std::string text = LargeDictionary();
     std::replace(text.begin(), text.end(), '\x80', ' ');
     const std::string words = (Folder / "Large.txt").string();
-    std::ofstream(words, std::ios::binary) << text;
+    WriteAll(words, text);
     for (const std::string& file : {compressed, words}) {
         for (const long extra : {4L << 10, 16L << 10, 28L << 10}) {
             SCOPED_TRACE(file + ", " + std::to_string(extra) + " KB beyond the least");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CliSupport.h"
+#include "FileBytes.h"
 
 #include <random>
 #include <string>

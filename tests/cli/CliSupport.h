@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FileBytes.h"
+
 struct TResult {
     int Status = -1;
     std::string Out;
@@ -27,11 +29,6 @@ inline std::string Quote(const std::string& text) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return quoted + "'";
-}
-
-inline std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // One run of the program in a table of cases, and all that it must give.
@@ -67,18 +64,11 @@ protected:
 
     std::string PathOf(const std::string& name) const { return (Folder / "work" / name).string(); }
     std::string WriteFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        WriteAll(PathOf(name), bytes);
         return PathOf(name);
     }
     // The names in the work folder, sorted.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(Folder / "work")) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return NamesIn(Folder / "work"); }
 
     // Runs program with arguments through the shell, after the shell commands in before (limits,
     // traps), with input as its standard input and its standard output going to output, or,
@@ -87,7 +77,7 @@ protected:
                        const std::vector<std::string>& arguments, const std::string& input,
                        const std::string& output) const {
         const std::string out = output.empty() ? (Folder / "stdout").string() : output;
-        std::ofstream(Folder / "stdin", std::ios::binary) << input;
+        WriteAll(Folder / "stdin", input);
         std::string command = before + " " + Quote(program);
         for (const std::string& argument : arguments) {
             command += " " + Quote(argument);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CliSupport.h"
+#include "FileBytes.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FileBytes.h"
 #include "FileSystem.h"
 #include "InOutError.h"
 #include "IniFile.h"
@@ -34,20 +35,6 @@ using TWords = std::vector<std::string>;
 
 std::vector<int> IndexOf(const TDic& dictionary) {
     return {std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex)};
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TWords Lines(TDic& dictionary, const std::string& input) {

@@ -2,6 +2,7 @@
 // values, writes as an input file, one WriteString and the expected output byte for byte.
 #include "IniFile.h"
 
+#include "FileBytes.h"
 #include "InOutError.h"
 
 #include <gtest/gtest.h>
@@ -33,31 +34,20 @@ const fs::path DataDir = fs::path(WENDRAKE_TEST_DATA_DIR) / "ini";
 const std::string Default = "<default>";
 using namespace std::string_literals; // "\0"s keeps NUL bytes
 
+// The bytes of a file that must be there.
 std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(std::ifstream(path, std::ios::binary).is_open()) << path;
+    return ReadAll(path);
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
+    ASSERT_TRUE(WriteAll(path, bytes)) << path;
 }
 
 mode_t ModeOf(const fs::path& path) {
     struct stat st {};
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
-}
-
-// The names in a folder, to prove that no temporary file is left behind.
-std::vector<std::string> Entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A fresh folder, unique per test, removed with everything in it at the end of the test.
@@ -200,7 +190,7 @@ TEST_P(TIniWriteTest, WritesGoldenFile) {
     ini.WriteString(c.Section, c.Key, c.Value);
     EXPECT_EQ(ReadBytes(target), ReadBytes(DataDir / (c.Name + ".out.ini")));
     EXPECT_EQ(ini.ReadString(c.Section, c.Key, Default), c.Value);
-    EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
     if (!existed) {
         EXPECT_EQ(ModeOf(target), 0644u);
     }
@@ -243,7 +233,7 @@ TEST(TIniFileTest, DirectoryInPlaceOfTheFileIsRefused) {
     ExpectWriteFails(ini, "Paths", "DictFile", "/a.dic");
     EXPECT_TRUE(fs::is_directory(dir.Path / "Dic.ini"));
     EXPECT_TRUE(fs::is_empty(dir.Path / "Dic.ini"));
-    EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
 }
 
 TEST(TIniFileTest, MissingFolderIsRefused) {
@@ -268,7 +258,7 @@ TEST(TIniFileTest, LineBreaksAreRefusedAndTheFileStaysAsItWas) {
         ExpectWriteFails(ini, bad, "DictFile", "v");     // the section
         EXPECT_EQ(ReadBytes(target), before);
     }
-    EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
     TIniFile missing((dir.Path / "New.ini").string());
     ExpectWriteFails(missing, "Paths", "DictFile", "/x\n[Evil]\nk=v");
     EXPECT_FALSE(fs::exists(dir.Path / "New.ini"));
@@ -288,8 +278,8 @@ TEST(TIniFileTest, WritesThroughASymbolicLink) {
     EXPECT_EQ(fs::read_symlink(dir.Path / "links" / "Dic.ini"), "../real/Dic.ini");
     EXPECT_EQ(ReadBytes(dir.Path / "real" / "Dic.ini"),
               ReadBytes(DataDir / "write_replace.out.ini"));
-    EXPECT_EQ(Entries(dir.Path / "real"), std::vector<std::string>{"Dic.ini"});
-    EXPECT_EQ(Entries(dir.Path / "links"), (std::vector<std::string>{"Chain.ini", "Dic.ini"}));
+    EXPECT_EQ(NamesIn(dir.Path / "real"), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path / "links"), (std::vector<std::string>{"Chain.ini", "Dic.ini"}));
 }
 
 TEST(TIniFileTest, DanglingSymbolicLinkCreatesItsTarget) {
@@ -370,7 +360,7 @@ TEST(TIniFileTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
         EXPECT_EQ(ReadBytes(target), old);
         EXPECT_EQ(ModeOf(target), mode);
         EXPECT_TRUE(fs::is_symlink(dir.Path / "Link.ini"));
-        EXPECT_EQ(Entries(dir.Path), (std::vector<std::string>{"Dic.ini", "Link.ini"}));
+        EXPECT_EQ(NamesIn(dir.Path), (std::vector<std::string>{"Dic.ini", "Link.ini"}));
         fs::remove(dir.Path / "Link.ini");
         fs::remove(target);
     }
@@ -405,7 +395,7 @@ TEST(TIniFileTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(ModeOf(target), 0644u);
     EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
 }
 
 // A write killed between the link of its finished file and the rename leaves that file under
@@ -419,7 +409,7 @@ TEST(TIniFileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite) {
     TIniFile ini(target.string());
     ini.WriteString("S", "K", "new");
     EXPECT_EQ(ReadBytes(target), "[S]\nK=new\n");
-    EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
 
     WriteBytes(pending, "[S]\nK=busy\n");
     const int held = open(pending.c_str(), O_RDONLY | O_CLOEXEC);
@@ -428,7 +418,7 @@ TEST(TIniFileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite) {
     ini.WriteString("S", "K", "newer");
     EXPECT_EQ(ReadBytes(target), "[S]\nK=newer\n");
     EXPECT_EQ(ReadBytes(pending), "[S]\nK=busy\n");
-    EXPECT_EQ(Entries(dir.Path), (std::vector<std::string>{".Dic.ini.wendrake-new", "Dic.ini"}));
+    EXPECT_EQ(NamesIn(dir.Path), (std::vector<std::string>{".Dic.ini.wendrake-new", "Dic.ini"}));
     close(held);
 }
 
@@ -475,7 +465,7 @@ TEST(TIniFileTest, FailedWriteLeavesTheFileWholeAndNoTemporaryFile) {
     setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(ReadBytes(target), before);
-    EXPECT_EQ(Entries(dir.Path), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
 }
 
 // A folder that takes no new file: the existing file is rewritten in place. Root may create
@@ -512,7 +502,7 @@ TEST(TIniFileTest, FolderWithoutWriteAccessRewritesTheFileInPlace) {
         GTEST_SKIP() << "an unprivileged user cannot reach " << folder;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadBytes(target), ReadBytes(DataDir / "write_replace.out.ini"));
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"Dic.ini"});
     // Without the file there is nothing to rewrite: creating one there fails.
     const pid_t second = fork();
     ASSERT_GE(second, 0);
@@ -531,7 +521,7 @@ TEST(TIniFileTest, FolderWithoutWriteAccessRewritesTheFileInPlace) {
     ASSERT_EQ(waitpid(second, &status, 0), second);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"Dic.ini"});
 }
 
 // Random content built from the bytes that matter: reads never crash, a write is read back

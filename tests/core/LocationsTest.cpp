@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "FileBytes.h"
 #include "InOutError.h"
 #include "IniFile.h"
 #include "TestSupport.h"
@@ -22,11 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using TWords = std::vector<std::string>;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class LocationsTest : public TDictionaryTest {
 protected:

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "FileBytes.h"
 #include "FileSystem.h"
 #include "InOutError.h"
 #include "IniFile.h"
@@ -535,10 +536,9 @@ TEST_F(LargeDictionaryTest, AcceptedChoiceIsWrittenAndFoundNextTime) {
     EXPECT_EQ(WordsOf(dictionary), TWords{"dog"});
     EXPECT_EQ(dictionary.LargeDictionaryFile, chosen);
     EXPECT_EQ(IniValue(), chosen);
-    std::ifstream ini(IniPath(), std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "; mine\r\n[Other]\r\nkey=1\r\n[FILES]\r\nColour=blue\r\nLarge Dictionary=" +
-                           chosen + "\r\n");
+    EXPECT_EQ(ReadAll(IniPath()),
+              "; mine\r\n[Other]\r\nkey=1\r\n[FILES]\r\nColour=blue\r\nLarge Dictionary=" + chosen +
+                  "\r\n");
 
     TDic nextStart(FolderWithSlash());
     EXPECT_EQ(nextStart.LargeDictionaryFile, chosen);

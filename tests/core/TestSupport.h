@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FileBytes.h"
 #include "UDict.h"
 #include "UserInterface.h"
 
@@ -91,7 +92,7 @@ protected:
     }
     std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
     std::string WriteFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        WriteAll(PathOf(name), bytes);
         return PathOf(name);
     }
     std::string FolderWithSlash() const { return Folder.string() + "/"; }

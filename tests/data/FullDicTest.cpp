@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CliSupport.h"
+#include "FileBytes.h"
 
 #include <filesystem>
 #include <fstream>

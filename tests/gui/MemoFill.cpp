@@ -24,6 +24,7 @@
 #include <limits>
 #include <string>
 
+#include "FileBytes.h"
 #include "QtUserInterface.h"
 #include "ResultMemo.h"
 #include "UDict.h"
@@ -73,7 +74,7 @@ int main(int argc, char* argv[]) {
     // loads it, as at a real start.
     QTemporaryDir folder;
     const std::string programFolder = QDir(folder.path()).absolutePath().toStdString() + "/";
-    std::ofstream(programFolder + "Dic.ini") << "[Files]\nLarge Dictionary=" << wordList << "\n";
+    WriteAll(programFolder + "Dic.ini", "[Files]\nLarge Dictionary=" + wordList + "\n");
     TDic dictionary(programFolder);
     MainDictionary = &dictionary;
     TForm1 form;
