@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "FileBytes.h"
+#include "TemporaryFolder.h"
 #include "UserInterface.h"
 #include "WordFinder.h"
 
@@ -31,23 +32,9 @@ inline void Require(bool condition, const char* what) {
 // An empty folder for this process's files, with its trailing '/', removed at exit. It lies in
 // TMPDIR (scripts/fuzz.sh points that at a memory file system where it can).
 inline const std::string& ScratchFolder() {
-    struct TScratch {
-        std::filesystem::path Path;
-        TScratch() {
-            Path = std::filesystem::temp_directory_path() /
-                   ("wendrake-fuzz-" + std::to_string(::getpid()));
-            std::filesystem::remove_all(Path);
-            std::filesystem::create_directories(Path);
-            Text = Path.string() + "/";
-        }
-        ~TScratch() {
-            std::error_code ignored;
-            std::filesystem::remove_all(Path, ignored);
-        }
-        std::string Text;
-    };
-    static TScratch scratch;
-    return scratch.Text;
+    static const TTemporaryFolder scratch("fuzz");
+    static const std::string withSlash = scratch.WithSlash();
+    return withSlash;
 }
 
 inline void WriteScratchFile(const std::string& fileName, std::string_view bytes) {

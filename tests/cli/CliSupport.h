@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FileBytes.h"
+#include "TestFolder.h"
 
 struct TResult {
     int Status = -1;
@@ -50,22 +51,11 @@ inline void ExpectRun(const TRunCase& c, const TResult& result) {
 
 class TCliFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Folder = std::filesystem::temp_directory_path() /
-                 ("wendrake-" +
-                  std::string(
-                      ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                  std::to_string(::getpid()));
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder / "work");
-    }
-    void TearDown() override { std::filesystem::remove_all(Folder); }
+    TCliFixture() { std::filesystem::create_directories(Folder / "work"); }
 
-    std::string PathOf(const std::string& name) const { return (Folder / "work" / name).string(); }
-    std::string WriteFile(const std::string& name, const std::string& bytes) const {
-        WriteAll(PathOf(name), bytes);
-        return PathOf(name);
+    std::string PathOf(std::string_view name) const { return (Folder / "work" / name).string(); }
+    std::string WriteFile(std::string_view name, std::string_view bytes) const {
+        return TestFolder.WriteFile("work/" + std::string(name), bytes);
     }
     // The names in the work folder, sorted.
     std::vector<std::string> Names() const { return NamesIn(Folder / "work"); }
@@ -92,5 +82,6 @@ protected:
         return result;
     }
 
-    std::filesystem::path Folder;
+    TTestFolder TestFolder;
+    const std::filesystem::path& Folder = TestFolder.Path();
 };

@@ -4,6 +4,7 @@
 
 #include "FileBytes.h"
 #include "InOutError.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,23 +50,6 @@ mode_t ModeOf(const fs::path& path) {
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
 }
-
-// A fresh folder, unique per test, removed with everything in it at the end of the test.
-struct TTempDir {
-    fs::path Path;
-    TTempDir() {
-        std::string name = (fs::temp_directory_path() / "wendrake-ini-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        Path = name;
-    }
-    ~TTempDir() {
-        std::error_code ignored;
-        fs::remove_all(Path, ignored);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-};
 
 // Expects WriteString to throw EInOutError with exactly the message that names the file.
 void ExpectWriteFails(TIniFile& ini, const std::string& section, const std::string& key,
@@ -158,12 +142,12 @@ TEST(TIniFileTest, ConstructorKeepsTheNameAndTouchesNothing) {
 }
 
 TEST(TIniFileTest, FifoAndDanglingLinkReadAsAbsentWithoutBlocking) {
-    TTempDir dir;
-    ASSERT_EQ(mkfifo((dir.Path / "fifo.ini").c_str(), 0644), 0);
-    fs::create_symlink("nowhere.ini", dir.Path / "dangling.ini");
-    EXPECT_EQ(TIniFile((dir.Path / "fifo.ini").string()).ReadString("A", "B", "d"), "d");
-    EXPECT_EQ(TIniFile((dir.Path / "dangling.ini").string()).ReadString("A", "B", "d"), "d");
-    TIniFile fifo((dir.Path / "fifo.ini").string());
+    const TTestFolder dir;
+    ASSERT_EQ(mkfifo((dir.Path() / "fifo.ini").c_str(), 0644), 0);
+    fs::create_symlink("nowhere.ini", dir.Path() / "dangling.ini");
+    EXPECT_EQ(TIniFile((dir.Path() / "fifo.ini").string()).ReadString("A", "B", "d"), "d");
+    EXPECT_EQ(TIniFile((dir.Path() / "dangling.ini").string()).ReadString("A", "B", "d"), "d");
+    TIniFile fifo((dir.Path() / "fifo.ini").string());
     ExpectWriteFails(fifo, "A", "B", "v");
 }
 
@@ -181,8 +165,8 @@ class TIniWriteTest : public testing::TestWithParam<TWriteCase> {};
 
 TEST_P(TIniWriteTest, WritesGoldenFile) {
     const TWriteCase& c = GetParam();
-    TTempDir dir;
-    const fs::path in = DataDir / (c.Name + ".in.ini"), target = dir.Path / "Dic.ini";
+    const TTestFolder dir;
+    const fs::path in = DataDir / (c.Name + ".in.ini"), target = dir.Path() / "Dic.ini";
     const bool existed = fs::exists(in);
     if (existed)
         fs::copy_file(in, target);
@@ -190,7 +174,7 @@ TEST_P(TIniWriteTest, WritesGoldenFile) {
     ini.WriteString(c.Section, c.Key, c.Value);
     EXPECT_EQ(ReadBytes(target), ReadBytes(DataDir / (c.Name + ".out.ini")));
     EXPECT_EQ(ini.ReadString(c.Section, c.Key, Default), c.Value);
-    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Dic.ini"});
     if (!existed) {
         EXPECT_EQ(ModeOf(target), 0644u);
     }
@@ -216,38 +200,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TWriteCase>& info) { return info.param.Name; });
 
 TEST(TIniFileTest, SuccessiveWritesBuildAFile) {
-    TTempDir dir;
-    TIniFile ini((dir.Path / "Dic.ini").string());
+    const TTestFolder dir;
+    TIniFile ini((dir.Path() / "Dic.ini").string());
     ini.WriteString("Paths", "DictFile", "/a.dic");
     ini.WriteString("Options", "Size", "10");
     ini.WriteString("PATHS", "Other", "x");
     ini.WriteString("paths", "dictfile", "/b.dic");
-    EXPECT_EQ(ReadBytes(dir.Path / "Dic.ini"),
+    EXPECT_EQ(ReadBytes(dir.Path() / "Dic.ini"),
               "[Paths]\nDictFile=/b.dic\nOther=x\n[Options]\nSize=10\n");
 }
 
 TEST(TIniFileTest, DirectoryInPlaceOfTheFileIsRefused) {
-    TTempDir dir;
-    fs::create_directory(dir.Path / "Dic.ini");
-    TIniFile ini((dir.Path / "Dic.ini").string());
+    const TTestFolder dir;
+    fs::create_directory(dir.Path() / "Dic.ini");
+    TIniFile ini((dir.Path() / "Dic.ini").string());
     ExpectWriteFails(ini, "Paths", "DictFile", "/a.dic");
-    EXPECT_TRUE(fs::is_directory(dir.Path / "Dic.ini"));
-    EXPECT_TRUE(fs::is_empty(dir.Path / "Dic.ini"));
-    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "Dic.ini"));
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "Dic.ini"));
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Dic.ini"});
 }
 
 TEST(TIniFileTest, MissingFolderIsRefused) {
-    TTempDir dir;
-    TIniFile ini((dir.Path / "missing" / "Dic.ini").string());
+    const TTestFolder dir;
+    TIniFile ini((dir.Path() / "missing" / "Dic.ini").string());
     ExpectWriteFails(ini, "Paths", "DictFile", "/a.dic");
-    EXPECT_FALSE(fs::exists(dir.Path / "missing"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "missing"));
     TIniFile relative("wendrake-no-such-folder-7f3e/Dic.ini");
     ExpectWriteFails(relative, "Paths", "DictFile", "/a.dic");
 }
 
 TEST(TIniFileTest, LineBreaksAreRefusedAndTheFileStaysAsItWas) {
-    TTempDir dir;
-    const fs::path target = dir.Path / "Dic.ini";
+    const TTestFolder dir;
+    const fs::path target = dir.Path() / "Dic.ini";
     fs::copy_file(DataDir / "write_replace.in.ini", target);
     const std::string before = ReadBytes(target);
     TIniFile ini(target.string());
@@ -258,42 +242,42 @@ TEST(TIniFileTest, LineBreaksAreRefusedAndTheFileStaysAsItWas) {
         ExpectWriteFails(ini, bad, "DictFile", "v");     // the section
         EXPECT_EQ(ReadBytes(target), before);
     }
-    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
-    TIniFile missing((dir.Path / "New.ini").string());
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Dic.ini"});
+    TIniFile missing((dir.Path() / "New.ini").string());
     ExpectWriteFails(missing, "Paths", "DictFile", "/x\n[Evil]\nk=v");
-    EXPECT_FALSE(fs::exists(dir.Path / "New.ini"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "New.ini"));
 }
 
 TEST(TIniFileTest, WritesThroughASymbolicLink) {
-    TTempDir dir;
-    fs::create_directories(dir.Path / "real");
-    fs::create_directories(dir.Path / "links");
-    fs::copy_file(DataDir / "write_replace.in.ini", dir.Path / "real" / "Dic.ini");
-    fs::create_symlink("../real/Dic.ini", dir.Path / "links" / "Dic.ini");
-    fs::create_symlink("Dic.ini", dir.Path / "links" / "Chain.ini"); // a link to the link
-    TIniFile ini((dir.Path / "links" / "Chain.ini").string());
+    const TTestFolder dir;
+    fs::create_directories(dir.Path() / "real");
+    fs::create_directories(dir.Path() / "links");
+    fs::copy_file(DataDir / "write_replace.in.ini", dir.Path() / "real" / "Dic.ini");
+    fs::create_symlink("../real/Dic.ini", dir.Path() / "links" / "Dic.ini");
+    fs::create_symlink("Dic.ini", dir.Path() / "links" / "Chain.ini"); // a link to the link
+    TIniFile ini((dir.Path() / "links" / "Chain.ini").string());
     ini.WriteString("Paths", "DictFile", "/new/path.dic");
-    EXPECT_TRUE(fs::is_symlink(dir.Path / "links" / "Dic.ini"));
-    EXPECT_TRUE(fs::is_symlink(dir.Path / "links" / "Chain.ini"));
-    EXPECT_EQ(fs::read_symlink(dir.Path / "links" / "Dic.ini"), "../real/Dic.ini");
-    EXPECT_EQ(ReadBytes(dir.Path / "real" / "Dic.ini"),
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "links" / "Dic.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "links" / "Chain.ini"));
+    EXPECT_EQ(fs::read_symlink(dir.Path() / "links" / "Dic.ini"), "../real/Dic.ini");
+    EXPECT_EQ(ReadBytes(dir.Path() / "real" / "Dic.ini"),
               ReadBytes(DataDir / "write_replace.out.ini"));
-    EXPECT_EQ(NamesIn(dir.Path / "real"), std::vector<std::string>{"Dic.ini"});
-    EXPECT_EQ(NamesIn(dir.Path / "links"), (std::vector<std::string>{"Chain.ini", "Dic.ini"}));
+    EXPECT_EQ(NamesIn(dir.Path() / "real"), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path() / "links"), (std::vector<std::string>{"Chain.ini", "Dic.ini"}));
 }
 
 TEST(TIniFileTest, DanglingSymbolicLinkCreatesItsTarget) {
-    TTempDir dir;
-    fs::create_symlink("Target.ini", dir.Path / "Dic.ini");
-    TIniFile ini((dir.Path / "Dic.ini").string());
+    const TTestFolder dir;
+    fs::create_symlink("Target.ini", dir.Path() / "Dic.ini");
+    TIniFile ini((dir.Path() / "Dic.ini").string());
     ini.WriteString("S", "K", "v");
-    EXPECT_TRUE(fs::is_symlink(dir.Path / "Dic.ini"));
-    EXPECT_EQ(ReadBytes(dir.Path / "Target.ini"), "[S]\nK=v\n");
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "Dic.ini"));
+    EXPECT_EQ(ReadBytes(dir.Path() / "Target.ini"), "[S]\nK=v\n");
 }
 
 TEST(TIniFileTest, PermissionBitsAreKept) {
-    TTempDir dir;
-    const fs::path target = dir.Path / "Dic.ini";
+    const TTestFolder dir;
+    const fs::path target = dir.Path() / "Dic.ini";
     for (const mode_t mode : {0600u, 0640u, 0755u}) {
         WriteBytes(target, "[S]\nK=old\n");
         ASSERT_EQ(chmod(target.c_str(), mode), 0);
@@ -306,8 +290,8 @@ TEST(TIniFileTest, PermissionBitsAreKept) {
 // Values that reading would change (blanks at an end, a matching pair of quotes around them)
 // go in quotes and read back exactly; every other value is written as it is, byte for byte.
 TEST(TIniFileTest, EveryValueReadsBackAsWritten) {
-    TTempDir dir;
-    const fs::path target = dir.Path / "Dic.ini";
+    const TTestFolder dir;
+    const fs::path target = dir.Path() / "Dic.ini";
     const struct {
         std::string Value, Line;
     } cases[] = {
@@ -345,23 +329,23 @@ TEST(TIniFileTest, EveryValueReadsBackAsWritten) {
 // A file without any write bit is read-only for root too; a file that only its owner may write
 // is read-only for another user, whom the folder would let replace it.
 TEST(TIniFileTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
-    TTempDir dir;
-    const fs::path target = dir.Path / "Dic.ini";
+    const TTestFolder dir;
+    const fs::path target = dir.Path() / "Dic.ini";
     const std::string old = "; mine\n[Files]\nLarge Dictionary=/old.dic\n";
     for (const mode_t mode : {0444u, 0400u, 0555u}) {
         SCOPED_TRACE(mode);
         WriteBytes(target, old);
         ASSERT_EQ(chmod(target.c_str(), mode), 0);
-        fs::create_symlink("Dic.ini", dir.Path / "Link.ini");
-        for (const fs::path& name : {target, dir.Path / "Link.ini"}) {
+        fs::create_symlink("Dic.ini", dir.Path() / "Link.ini");
+        for (const fs::path& name : {target, dir.Path() / "Link.ini"}) {
             TIniFile ini(name.string());
             ExpectWriteFails(ini, "Files", "Large Dictionary", "/new.dic");
         }
         EXPECT_EQ(ReadBytes(target), old);
         EXPECT_EQ(ModeOf(target), mode);
-        EXPECT_TRUE(fs::is_symlink(dir.Path / "Link.ini"));
-        EXPECT_EQ(NamesIn(dir.Path), (std::vector<std::string>{"Dic.ini", "Link.ini"}));
-        fs::remove(dir.Path / "Link.ini");
+        EXPECT_TRUE(fs::is_symlink(dir.Path() / "Link.ini"));
+        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"Dic.ini", "Link.ini"}));
+        fs::remove(dir.Path() / "Link.ini");
         fs::remove(target);
     }
     if (geteuid() != 0)
@@ -369,13 +353,13 @@ TEST(TIniFileTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
     const uid_t nobody = 65534;
     WriteBytes(target, old);
     ASSERT_EQ(chmod(target.c_str(), 0644), 0); // root's, in a folder where anyone may add files
-    ASSERT_EQ(chmod(dir.Path.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (setgid(nobody) != 0 || setuid(nobody) != 0)
             _exit(2);
-        if (access(dir.Path.c_str(), W_OK | X_OK) != 0)
+        if (access(dir.Path().c_str(), W_OK | X_OK) != 0)
             _exit(77);
         try {
             TIniFile(target.string()).WriteString("Files", "Large Dictionary", "/new.dic");
@@ -388,28 +372,28 @@ TEST(TIniFileTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "an unprivileged user cannot reach " << dir.Path;
+        GTEST_SKIP() << "an unprivileged user cannot reach " << dir.Path();
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written; 3: wrong message";
     struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(ModeOf(target), 0644u);
     EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Dic.ini"});
 }
 
 // A write killed between the link of its finished file and the rename leaves that file under
 // the pending name; the next write removes it. One that a living writer still holds (locked) is
 // left alone, and the write goes through all the same.
 TEST(TIniFileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite) {
-    TTempDir dir;
-    const fs::path target = dir.Path / "Dic.ini", pending = dir.Path / ".Dic.ini.wendrake-new";
+    const TTestFolder dir;
+    const fs::path target = dir.Path() / "Dic.ini", pending = dir.Path() / ".Dic.ini.wendrake-new";
     WriteBytes(target, "[S]\nK=old\n");
     WriteBytes(pending, "[S]\nK=killed\n");
     TIniFile ini(target.string());
     ini.WriteString("S", "K", "new");
     EXPECT_EQ(ReadBytes(target), "[S]\nK=new\n");
-    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Dic.ini"});
 
     WriteBytes(pending, "[S]\nK=busy\n");
     const int held = open(pending.c_str(), O_RDONLY | O_CLOEXEC);
@@ -418,7 +402,7 @@ TEST(TIniFileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite) {
     ini.WriteString("S", "K", "newer");
     EXPECT_EQ(ReadBytes(target), "[S]\nK=newer\n");
     EXPECT_EQ(ReadBytes(pending), "[S]\nK=busy\n");
-    EXPECT_EQ(NamesIn(dir.Path), (std::vector<std::string>{".Dic.ini.wendrake-new", "Dic.ini"}));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{".Dic.ini.wendrake-new", "Dic.ini"}));
     close(held);
 }
 
@@ -426,8 +410,8 @@ TEST(TIniFileTest, WhatAKilledWriteLeftIsRemovedByTheNextWrite) {
 TEST(TIniFileTest, WrittenFileKeepsItsOwner) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root may give a file to another user";
-    TTempDir dir;
-    const fs::path target = dir.Path / "Dic.ini";
+    const TTestFolder dir;
+    const fs::path target = dir.Path() / "Dic.ini";
     WriteBytes(target, "[S]\nK=old\n");
     ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
@@ -441,16 +425,16 @@ TEST(TIniFileTest, WrittenFileKeepsItsOwner) {
 }
 
 TEST(TIniFileTest, NewFileGets0644WhateverTheUmask) {
-    TTempDir dir;
+    const TTestFolder dir;
     const mode_t old = umask(077);
-    TIniFile((dir.Path / "Dic.ini").string()).WriteString("S", "K", "v");
+    TIniFile((dir.Path() / "Dic.ini").string()).WriteString("S", "K", "v");
     umask(old);
-    EXPECT_EQ(ModeOf(dir.Path / "Dic.ini"), 0644u);
+    EXPECT_EQ(ModeOf(dir.Path() / "Dic.ini"), 0644u);
 }
 
 TEST(TIniFileTest, FailedWriteLeavesTheFileWholeAndNoTemporaryFile) {
-    TTempDir dir;
-    const fs::path target = dir.Path / "Dic.ini";
+    const TTestFolder dir;
+    const fs::path target = dir.Path() / "Dic.ini";
     fs::copy_file(DataDir / "write_replace.in.ini", target);
     const std::string before = ReadBytes(target);
     // A file size limit makes the write of the temporary file fail part way (EFBIG).
@@ -465,7 +449,7 @@ TEST(TIniFileTest, FailedWriteLeavesTheFileWholeAndNoTemporaryFile) {
     setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(ReadBytes(target), before);
-    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Dic.ini"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Dic.ini"});
 }
 
 // A folder that takes no new file: the existing file is rewritten in place. Root may create
@@ -473,12 +457,12 @@ TEST(TIniFileTest, FailedWriteLeavesTheFileWholeAndNoTemporaryFile) {
 TEST(TIniFileTest, FolderWithoutWriteAccessRewritesTheFileInPlace) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to switch to an unprivileged user";
-    TTempDir dir;
+    const TTestFolder dir;
     const uid_t nobody = 65534;
-    const fs::path folder = dir.Path / "locked", target = folder / "Dic.ini";
+    const fs::path folder = dir.Path() / "locked", target = folder / "Dic.ini";
     fs::create_directory(folder);
     fs::copy_file(DataDir / "write_replace.in.ini", target);
-    ASSERT_EQ(chmod(dir.Path.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0); // owned by root: no new file for nobody
     ASSERT_EQ(chown(target.c_str(), nobody, nobody), 0);
     const pid_t child = fork();
@@ -528,8 +512,8 @@ TEST(TIniFileTest, FolderWithoutWriteAccessRewritesTheFileInPlace) {
 // whatever the file held, every other entry reads as before, and writing the same value again
 // changes no byte.
 TEST(TIniFileTest, AnyContentReadsAndWritesBack) {
-    TTempDir dir;
-    const fs::path target = dir.Path / "Dic.ini";
+    const TTestFolder dir;
+    const fs::path target = dir.Path() / "Dic.ini";
     const std::string alphabet = "[]=; \t\r\n\"'aAbB\xEF\xBB\xBF\xFF\0"s;
     const std::vector<std::string> sections = {"", "a", "b", "ab", "\xFF"};
     const std::vector<std::string> keys = {"", "a", "b", "'", "ab"};

@@ -1,5 +1,5 @@
 // What the core tests share: an environment variable set for a while, a scripted user interface
-// that records what the dictionary asked of it, a fresh temporary folder per test, and a dictionary
+// that records what the dictionary asked of it, the test's own temporary folder, and a dictionary
 // built from a few words.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "FileBytes.h"
+#include "TestFolder.h"
 #include "UDict.h"
 #include "UserInterface.h"
 
@@ -78,27 +78,20 @@ protected:
     void SetUp() override {
         SetUserInterface(&Ui);
         ReleaseDicForm();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Folder = std::filesystem::temp_directory_path() /
-                 ("wendrake-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                  std::to_string(::getpid()));
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder);
     }
     void TearDown() override {
         SetUserInterface(nullptr);
         ReleaseDicForm();
-        std::filesystem::remove_all(Folder);
     }
-    std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
-    std::string WriteFile(const std::string& name, const std::string& bytes) const {
-        WriteAll(PathOf(name), bytes);
-        return PathOf(name);
+    std::string PathOf(std::string_view name) const { return TestFolder.PathOf(name); }
+    std::string WriteFile(std::string_view name, std::string_view bytes) const {
+        return TestFolder.WriteFile(name, bytes);
     }
-    std::string FolderWithSlash() const { return Folder.string() + "/"; }
+    std::string FolderWithSlash() const { return TestFolder.WithSlash(); }
 
     TScriptedUserInterface Ui;
-    std::filesystem::path Folder;
+    TTestFolder TestFolder;
+    const std::filesystem::path& Folder = TestFolder.Path();
 };
 
 // A dictionary whose list holds words (sorted, unique, flags clear unless marked excluded with a

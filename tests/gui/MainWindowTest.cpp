@@ -20,7 +20,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -43,6 +42,7 @@
 #include "PhoneWords.h"
 #include "QtUserInterface.h"
 #include "ResultMemo.h"
+#include "TestFolder.h"
 #include "UDict.h"
 #include "U_Wendrake.h"
 
@@ -83,11 +83,8 @@ struct TShown {
 class TTestDictionary {
 public:
     TTestDictionary() {
-        QFile file(QDir(Folder.path()).filePath("Full.Dic"));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(WordListText);
-        }
-        Dictionary = std::make_unique<TDic>(QDir(Folder.path()).absolutePath().toStdString() + "/");
+        Folder.WriteFile("Full.Dic", WordListText);
+        Dictionary = std::make_unique<TDic>(Folder.WithSlash());
         Saved = std::exchange(MainDictionary, Dictionary.get());
     }
     ~TTestDictionary() { MainDictionary = Saved; }
@@ -95,7 +92,7 @@ public:
     TTestDictionary& operator=(const TTestDictionary&) = delete;
 
 private:
-    QTemporaryDir Folder;
+    TTestFolder Folder;
     std::unique_ptr<TDic> Dictionary;
     TDic* Saved = nullptr;
 };
@@ -116,7 +113,6 @@ public slots:
 class TMainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Folder.isValid());
         SavedDictionary = MainDictionary;
         ReleaseDicForm();
     }
@@ -127,14 +123,10 @@ protected:
         Dictionary.reset();
     }
 
-    std::string FolderPath() const {
-        return QDir(Folder.path()).absolutePath().toStdString() + "/";
-    }
-    std::string PathOf(const std::string& name) const { return FolderPath() + name; }
+    std::string FolderPath() const { return Folder.WithSlash(); }
+    std::string PathOf(const std::string& name) const { return Folder.PathOf(name); }
     void WriteFile(const std::string& name, const std::string& bytes) const {
-        QFile file(QString::fromStdString(PathOf(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        Folder.WriteFile(name, bytes);
     }
 
     // The program's start: the dictionary object reads Dic.ini, then the window shows, becomes
@@ -194,7 +186,7 @@ protected:
                           list->visualItemRect(list->item(row)).center());
     }
 
-    QTemporaryDir Folder;
+    TTestFolder Folder;
     TDic* SavedDictionary = nullptr;
     std::unique_ptr<TDic> Dictionary;
     std::unique_ptr<TForm1> Form;
@@ -480,7 +472,7 @@ TEST_F(TMainWindowTest, EmptyEntryAsksAgainWhenTheFirstDialogIsCancelled) {
 }
 
 TEST_F(TMainWindowTest, FailedDicIniWriteIsReportedAndTheWindowStaysUsable) {
-    ASSERT_TRUE(QDir(Folder.path()).mkdir("Dic.ini"));
+    ASSERT_TRUE(std::filesystem::create_directory(PathOf("Dic.ini")));
     WriteFile("words.txt", WordListText);
     FileAnswers = {QString::fromStdString(PathOf("words.txt"))};
     StartWindow();
@@ -637,8 +629,8 @@ TEST(TQtUserInterfaceTest, FileDialogShowsTheFilterDescriptionsAndKeepsItsName) 
     EXPECT_EQ(QtNameFilters("Word lists|*.dic;*.txt|Incomplete"),
               QStringList{"Word lists (*.dic *.txt)"});
 
-    QTemporaryDir folder;
-    const QString start = QDir(folder.path()).absoluteFilePath("start.dic");
+    const TTestFolder folder;
+    const QString start = QString::fromStdString(folder.PathOf("start.dic"));
     TOpenDialog dialog;
     dialog.Filter = Filter.toStdString();
     dialog.FilterIndex = 2;
@@ -675,7 +667,7 @@ TEST(TQtUserInterfaceTest, FileDialogShowsTheFilterDescriptionsAndKeepsItsName) 
         return modal.result();
     };
     EXPECT_TRUE(ui.RunOpenDialog(dialog));
-    EXPECT_EQ(dialog.FileName, QDir(folder.path()).absoluteFilePath("typed.dic").toStdString());
+    EXPECT_EQ(dialog.FileName, folder.PathOf("typed.dic"));
     EXPECT_EQ(dialog.FilterIndex, 3);
 }
 

@@ -10,11 +10,9 @@
 // Peak memory is the process's, so run each mode in a process of its own.
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -27,6 +25,7 @@
 #include "FileBytes.h"
 #include "QtUserInterface.h"
 #include "ResultMemo.h"
+#include "TemporaryFolder.h"
 #include "UDict.h"
 #include "U_Wendrake.h"
 #include "WordFinder.h"
@@ -72,8 +71,8 @@ int main(int argc, char* argv[]) {
 
     // A program folder whose Dic.ini names the word list, so the window's own first activation
     // loads it, as at a real start.
-    QTemporaryDir folder;
-    const std::string programFolder = QDir(folder.path()).absolutePath().toStdString() + "/";
+    const TTemporaryFolder folder("memo-fill");
+    const std::string programFolder = folder.WithSlash();
     WriteAll(programFolder + "Dic.ini", "[Files]\nLarge Dictionary=" + wordList + "\n");
     TDic dictionary(programFolder);
     MainDictionary = &dictionary;
