@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "FileBytes.h"
+#include "LineSinks.h"
 #include "TemporaryFolder.h"
 #include "UserInterface.h"
 #include "WordFinder.h"
@@ -130,12 +131,3 @@ inline std::vector<std::string> ModelPhrases(const std::vector<std::vector<std::
     }
     return lines;
 }
-
-// A request's lines, kept for comparison.
-class TCollectedLines : public TLineSink {
-public:
-    void Clear() override { Lines.clear(); }
-    void Append(std::string_view line) override { Lines.emplace_back(line); }
-
-    std::vector<std::string> Lines;
-};

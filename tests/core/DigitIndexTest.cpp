@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DigitIndex.h"
+#include "LineSinks.h"
 #include "TestSupport.h"
 #include "UDict.h"
 #include "WordFinder.h"
@@ -249,13 +250,6 @@ TEST(DigitIndexTest, SeveralThreadsQueryOneIndex) {
     }
 }
 
-class TLinesSink : public TLineSink {
-public:
-    std::vector<std::string> Lines;
-    void Clear() override { Lines.clear(); }
-    void Append(std::string_view line) override { Lines.emplace_back(line); }
-};
-
 // The digits a request uses for word: the standard key, as the request's keypad has no Q.
 std::string RequestOf(std::mt19937& random, const std::vector<std::string>& words) {
     std::string request;
@@ -289,7 +283,7 @@ void ExpectRequestsAsScanned(TDic& dictionary, std::mt19937& random, int request
     }
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
-        TLinesSink indexed, scanned;
+        TCollectedLines indexed, scanned;
         dictionary.UseDigitIndex = true;
         RunRequest(dictionary, input, indexed);
         dictionary.UseDigitIndex = false;
@@ -353,7 +347,7 @@ TEST_F(DigitIndexFileTest, RequestsAnswerAsTheScanOnFiles) {
         ExpectRequestsAsScanned(dictionary, random, 30);
         for (const std::string& input :
              std::vector<std::string>{KeyOf(longWord), KeyOf(tooLong), "228", "43556"}) {
-            TLinesSink indexed, scanned;
+            TCollectedLines indexed, scanned;
             RunRequest(dictionary, input, indexed);
             dictionary.UseDigitIndex = false;
             RunRequest(dictionary, input, scanned);
@@ -371,7 +365,7 @@ TEST(DigitIndexTest, BundledListAnswersAsTheScan) {
     ExpectRequestsAsScanned(dictionary, random, 300);
     for (const char* input : {"43556", "266472885284667", "226262177548", "78624126315859",
                               "6338196816618837329", "46631364"}) {
-        TLinesSink indexed, scanned;
+        TCollectedLines indexed, scanned;
         RunRequest(dictionary, input, indexed);
         dictionary.UseDigitIndex = false;
         RunRequest(dictionary, input, scanned);

@@ -24,6 +24,7 @@
 #include "FileSystem.h"
 #include "InOutError.h"
 #include "IniFile.h"
+#include "LineSinks.h"
 #include "TestSupport.h"
 #include "UDict.h"
 #include "WordFinder.h"
@@ -35,16 +36,6 @@ using TWords = std::vector<std::string>;
 
 std::vector<int> IndexOf(const TDic& dictionary) {
     return {std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex)};
-}
-
-TWords Lines(TDic& dictionary, const std::string& input) {
-    struct TSink : TLineSink {
-        TWords Lines;
-        void Clear() override { Lines.clear(); }
-        void Append(std::string_view line) override { Lines.emplace_back(line); }
-    } sink;
-    RunRequest(dictionary, input, sink);
-    return sink.Lines;
 }
 
 // Runs body in a child process as the unprivileged user nobody, whom file modes bind as they
@@ -333,8 +324,8 @@ TEST_F(EdgeFileTest, TwentyMegabyteLine) {
         const std::string letter(1, bytes.back());
         EXPECT_FALSE(dictionary->ContainsWord(letter, excluded, flag5, flag4));
         EXPECT_FALSE(dictionary->HasPrefix(letter, 1, 255));
-        EXPECT_EQ(Lines(*dictionary, "2"), TWords{""});
-        EXPECT_EQ(Lines(*dictionary, std::string(300, '2')), TWords{""});
+        EXPECT_EQ(RequestLines(*dictionary, "2"), TWords{""});
+        EXPECT_EQ(RequestLines(*dictionary, std::string(300, '2')), TWords{""});
     }
     // Many words in one line.
     std::string line;
@@ -343,7 +334,7 @@ TEST_F(EdgeFileTest, TwentyMegabyteLine) {
     }
     auto dictionary = OpenAndResave(line);
     EXPECT_EQ(WordsOf(*dictionary), (TWords{"cat", "dog", "zebra"}));
-    EXPECT_EQ(Lines(*dictionary, "228"), TWords{" CAT"});
+    EXPECT_EQ(RequestLines(*dictionary, "228"), TWords{" CAT"});
 }
 
 TEST_F(EdgeFileTest, MillionOneLetterWords) {
@@ -363,8 +354,9 @@ TEST_F(EdgeFileTest, MillionOneLetterWords) {
     }
     auto words = OpenAndResave(text);
     EXPECT_EQ(WordsOf(*words), alphabet);
-    EXPECT_EQ(Lines(*words, "219"), (TWords{" A W", " A X", " A Y", " A Z", " B W", " B X", " B Y",
-                                            " B Z", " C W", " C X", " C Y", " C Z"}));
+    EXPECT_EQ(RequestLines(*words, "219"),
+              (TWords{" A W", " A X", " A Y", " A Z", " B W", " B X", " B Y", " B Z", " C W",
+                      " C X", " C Y", " C Z"}));
     // The same words as entries, a to z over and over: a list out of order, which a damaged or
     // hand-made file can hold. It loads whole, every slot of the index lies within the list, and
     // queries and requests end.
@@ -378,8 +370,8 @@ TEST_F(EdgeFileTest, MillionOneLetterWords) {
     EXPECT_TRUE(damaged->ContainsWord("a", excluded, flag5, flag4));
     // The index follows the list's last run, a to n: a, b and c are found, and the letters
     // after n begin no word.
-    EXPECT_EQ(Lines(*damaged, "2"), (TWords{" A", " B", " C"}));
-    EXPECT_EQ(Lines(*damaged, "9"), TWords{""});
+    EXPECT_EQ(RequestLines(*damaged, "2"), (TWords{" A", " B", " C"}));
+    EXPECT_EQ(RequestLines(*damaged, "9"), TWords{""});
 }
 
 TEST_F(EdgeFileTest, NulBytes) {
@@ -400,7 +392,7 @@ TEST_F(EdgeFileTest, NulBytes) {
     EXPECT_FALSE(dictionary->ContainsWord("cat", excluded, flag5, flag4));
     EXPECT_FALSE(dictionary->ContainsWord("ca\0t"s, excluded, flag5, flag4));
     EXPECT_TRUE(dictionary->ContainsWord("dot", excluded, flag5, flag4));
-    EXPECT_EQ(Lines(*dictionary, "368"), (TWords{" DOT"}));
+    EXPECT_EQ(RequestLines(*dictionary, "368"), (TWords{" DOT"}));
 }
 
 // 128 entries, one for each header byte 0x80 to 0xFF in turn, making a sorted list: each word

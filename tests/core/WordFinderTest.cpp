@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LineSinks.h"
 #include "TestSupport.h"
 #include "UDict.h"
 #include "WordFinder.h"
@@ -14,19 +15,8 @@ namespace {
 
 using TLines = std::vector<std::string>;
 
-class TVectorSink : public TLineSink {
-public:
-    TLines Lines;
-    int Clears = 0;
-    void Clear() override {
-        Lines.clear();
-        ++Clears;
-    }
-    void Append(std::string_view line) override { Lines.emplace_back(line); }
-};
-
 TLines Request(TDic& dictionary, const std::string& input) {
-    TVectorSink sink;
+    TCollectedLines sink;
     sink.Lines = {"Translations show here"};
     RunRequest(dictionary, input, sink);
     EXPECT_EQ(sink.Clears, 1);
@@ -166,7 +156,7 @@ TEST(WordFinderTest, TextHoldsTheLines) {
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
         TRequest request(dictionary, input);
-        TVectorSink lines;
+        TCollectedLines lines;
         request.Emit(lines);
         for (const std::string& prefix :
              {std::string(), std::string("req\t"), std::string(30, 'p') + "\t",

@@ -5,6 +5,7 @@
 
 #include "CliSupport.h"
 #include "FileBytes.h"
+#include "LineSinks.h"
 
 #include <filesystem>
 #include <fstream>
@@ -46,13 +47,6 @@ std::vector<std::string> WordsOf(const std::vector<TEntry>& entries) {
     }
     return words;
 }
-
-class TLines : public TLineSink {
-public:
-    std::vector<std::string> Lines;
-    void Clear() override { Lines.clear(); }
-    void Append(std::string_view line) override { Lines.emplace_back(line); }
-};
 
 class FullDicTest : public TCliFixture {
 protected:
@@ -121,7 +115,7 @@ TEST_F(FullDicTest, BundledDictionaryHoldsTheListsWordsTiersAndExclusions) {
     }
 
     // Requests never show an excluded word: 94673 spells WHORE and WHOSE, 2278273 only BASTARD.
-    TLines lines;
+    TCollectedLines lines;
     RunRequest(text, "94673", lines);
     EXPECT_EQ(lines.Lines, (std::vector<std::string>{" WHORE", " WHOSE"}));
     RunRequest(bundled, "94673", lines);

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "FileBytes.h"
+#include "LineSinks.h"
 #include "QtUserInterface.h"
 #include "ResultMemo.h"
 #include "TemporaryFolder.h"
@@ -49,13 +50,6 @@ double StatusMiB(const std::string& key) {
     }
     return -1;
 }
-
-class TCountingSink final : public TLineSink {
-public:
-    void Clear() override { Lines = 0; }
-    void Append(std::string_view) override { ++Lines; }
-    long Lines = 0;
-};
 
 } // namespace
 
@@ -97,7 +91,7 @@ int main(int argc, char* argv[]) {
     }
 
     const QByteArray input = digits.toLocal8Bit();
-    TCountingSink counter;
+    TCountedLines counter;
     start = TClock::now();
     RunRequest(dictionary, std::string_view(input.constData(), input.size()), counter);
     const double baseline = SecondsSince(start);
