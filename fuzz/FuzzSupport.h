@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "DictionaryEntries.h"
 #include "FileBytes.h"
 #include "LineSinks.h"
 #include "TemporaryFolder.h"
@@ -71,12 +72,7 @@ inline TQuietUserInterface& QuietUserInterface() {
 }
 
 // A word the model knows: its letters and its three attribute flags.
-struct TModelWord {
-    std::string Word;
-    bool Excluded = false;
-    bool Flag5 = false;
-    bool Flag4 = false;
-};
+using TModelWord = TListedWord;
 
 // The key of each letter a to z, '0' for q, which no key spells.
 inline char KeyOfLetter(char letter) {

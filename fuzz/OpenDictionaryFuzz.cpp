@@ -18,14 +18,6 @@
 
 namespace {
 
-std::vector<std::string> EntriesOf(const TDic& dictionary) {
-    std::vector<std::string> entries;
-    for (int i = 0; i < dictionary.WordList.Count(); ++i) {
-        entries.emplace_back(dictionary.WordList.Get(i));
-    }
-    return entries;
-}
-
 bool AllLetters(std::string_view word) {
     return std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
@@ -352,7 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dictionary.SaveToFile(savedName);
     TDic reloaded(folder);
     reloaded.OpenDictionary(savedName);
-    Require(EntriesOf(reloaded) == EntriesOf(dictionary),
+    Require(EntriesOf(reloaded.WordList) == EntriesOf(dictionary.WordList),
             "a saved dictionary loads back as it was");
     Require(ScratchEntries() == std::vector<std::string>({"dictionary", "saved.dic"}),
             "a save leaves no temporary file");

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "DictionaryEntries.h"
 #include "DigitIndex.h"
 #include "LineSinks.h"
 #include "TestSupport.h"
@@ -30,13 +31,6 @@ std::string KeyOf(const std::string& word) {
     return key;
 }
 
-struct TListWord {
-    std::string Word;
-    bool Excluded = false;
-    bool Flag5 = false;
-    bool Flag4 = false;
-};
-
 // key -> (word -> header of its first entry), from the list decoded entry by entry.
 std::map<std::string, std::map<std::string, unsigned char>> ModelOf(const TStringList& list) {
     std::map<std::string, std::map<std::string, unsigned char>> model;
@@ -54,24 +48,13 @@ std::map<std::string, std::map<std::string, unsigned char>> ModelOf(const TStrin
     return model;
 }
 
-void Fill(TDic& dictionary, const std::vector<TListWord>& words) {
-    dictionary.WordList.Clear();
-    std::string previous;
-    for (const TListWord& word : words) {
-        dictionary.WordList.Add(
-            EncodeEntry(previous, word.Word, word.Excluded, word.Flag5, word.Flag4));
-        previous = word.Word;
-    }
-    dictionary.RebuildLetterIndex();
-}
-
 // Words over few letters, so that keys repeat; some hold q, a capital or a hyphen, and some are
 // long variations of one stem, which share their first sixteen digits.
-std::vector<TListWord> RandomWords(std::mt19937& random, bool sorted) {
+std::vector<TListedWord> RandomWords(std::mt19937& random, bool sorted) {
     const std::string letters = "abcdpqsz";
     const std::string stem = "abcabdabcabdabcabd";
-    std::vector<TListWord> words(5 + random() % 300);
-    for (TListWord& word : words) {
+    std::vector<TListedWord> words(5 + random() % 300);
+    for (TListedWord& word : words) {
         switch (random() % 8) {
         case 0:
             word.Word = stem.substr(0, 14 + random() % 5);
@@ -92,13 +75,14 @@ std::vector<TListWord> RandomWords(std::mt19937& random, bool sorted) {
     }
     // Repeats with other flags.
     for (std::size_t n = words.size() / 4; n > 0; --n) {
-        TListWord repeat = words[random() % words.size()];
+        TListedWord repeat = words[random() % words.size()];
         repeat.Excluded = !repeat.Excluded;
         words.push_back(repeat);
     }
     if (sorted) {
-        std::stable_sort(words.begin(), words.end(),
-                         [](const TListWord& a, const TListWord& b) { return a.Word < b.Word; });
+        std::stable_sort(
+            words.begin(), words.end(),
+            [](const TListedWord& a, const TListedWord& b) { return a.Word < b.Word; });
     } else {
         std::shuffle(words.begin(), words.end(), random);
     }
@@ -149,7 +133,7 @@ TEST(DigitIndexTest, AnswersLikeTheModelOnRandomLists) {
         SCOPED_TRACE(round);
         TDic dictionary("/nonexistent/");
         const bool sorted = round % 3 != 0;
-        Fill(dictionary, RandomWords(random, sorted));
+        FillEntries(dictionary, RandomWords(random, sorted));
         ASSERT_EQ(dictionary.HasRestartIndex(), sorted);
         ExpectIndexMatchesModel(dictionary);
     }
@@ -159,9 +143,9 @@ TEST(DigitIndexTest, AnswersLikeTheModelOnRandomLists) {
 // some stand where one run ends and the next begins.
 TEST(DigitIndexTest, LargeListsAnswerLikeTheModel) {
     std::mt19937 random(17);
-    std::vector<TListWord> words;
+    std::vector<TListedWord> words;
     for (int i = 0; i < 150000; ++i) {
-        TListWord word;
+        TListedWord word;
         for (std::size_t n = 3 + random() % 6; n > 0; --n) {
             word.Word.push_back(static_cast<char>('a' + random() % 26));
         }
@@ -173,9 +157,9 @@ TEST(DigitIndexTest, LargeListsAnswerLikeTheModel) {
         }
     }
     std::stable_sort(words.begin(), words.end(),
-                     [](const TListWord& a, const TListWord& b) { return a.Word < b.Word; });
+                     [](const TListedWord& a, const TListedWord& b) { return a.Word < b.Word; });
     TDic dictionary("/nonexistent/");
-    Fill(dictionary, words);
+    FillEntries(dictionary, words);
     ASSERT_TRUE(dictionary.HasRestartIndex());
     TDigitIndex index;
     index.Build(dictionary);
@@ -298,7 +282,7 @@ TEST(DigitIndexTest, RequestsAnswerAsTheScanOnRandomLists) {
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
         TDic dictionary("/nonexistent/");
-        Fill(dictionary, RandomWords(random, round % 4 != 0));
+        FillEntries(dictionary, RandomWords(random, round % 4 != 0));
         ExpectRequestsAsScanned(dictionary, random, 40);
         // Words marked excluded after the index was built are left out from then on.
         for (int i = 0; i < 10 && dictionary.WordList.Count() > 0; ++i) {

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "DictionaryEntries.h"
 #include "PhoneWords.h"
 #include "TestSupport.h"
 #include "UDict.h"
@@ -29,14 +30,11 @@ struct TModelWord {
 void FillTiered(TDic& dictionary, std::vector<TModelWord> words) {
     std::sort(words.begin(), words.end(),
               [](const TModelWord& a, const TModelWord& b) { return a.Word < b.Word; });
-    dictionary.WordList.Clear();
-    std::string previous;
+    std::vector<TListedWord> listed;
     for (const TModelWord& word : words) {
-        dictionary.WordList.Add(EncodeEntry(previous, word.Word, word.Excluded,
-                                            (word.Tier & 2) != 0, (word.Tier & 1) != 0));
-        previous = word.Word;
+        listed.push_back({word.Word, word.Excluded, (word.Tier & 2) != 0, (word.Tier & 1) != 0});
     }
-    dictionary.RebuildLetterIndex();
+    FillEntries(dictionary, listed);
 }
 
 // Every rendering by brute force: each token sequence over the digits, a token being one

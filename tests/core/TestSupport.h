@@ -1,6 +1,6 @@
 // What the core tests share: an environment variable set for a while, a scripted user interface
-// that records what the dictionary asked of it, the test's own temporary folder, and a dictionary
-// built from a few words.
+// that records what the dictionary asked of it and the test's own temporary folder; and, through
+// DictionaryEntries.h, a dictionary built from a few words.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DictionaryEntries.h"
 #include "TestFolder.h"
 #include "UDict.h"
 #include "UserInterface.h"
@@ -93,51 +94,3 @@ protected:
     TTestFolder TestFolder;
     const std::filesystem::path& Folder = TestFolder.Path();
 };
-
-// A dictionary whose list holds words (sorted, unique, flags clear unless marked excluded with a
-// leading '!'), indexed.
-inline void FillDictionary(TDic& dictionary, const std::vector<std::string>& words) {
-    dictionary.WordList.Clear();
-    std::string previous;
-    for (std::string word : words) {
-        bool excluded = !word.empty() && word[0] == '!';
-        if (excluded) {
-            word.erase(0, 1);
-        }
-        dictionary.WordList.Add(EncodeEntry(previous, word, excluded, false, false));
-        previous = word;
-    }
-    dictionary.RebuildLetterIndex();
-}
-
-// The entries that store words one after another, front-coded, their flags clear.
-inline std::vector<std::string> EncodedEntries(const std::vector<std::string>& words) {
-    std::vector<std::string> entries;
-    std::string previous;
-    for (const std::string& word : words) {
-        entries.push_back(EncodeEntry(previous, word, false, false, false));
-        previous = word;
-    }
-    return entries;
-}
-
-// The entries of a list as they stand, header bytes and all.
-inline std::vector<std::string> EntriesOf(const TStringList& list) {
-    std::vector<std::string> entries;
-    for (int i = 0; i < list.Count(); ++i) {
-        entries.emplace_back(list.Get(i));
-    }
-    return entries;
-}
-
-// The words of the dictionary's list, decoded in order.
-inline std::vector<std::string> WordsOf(const TDic& dictionary) {
-    std::vector<std::string> words;
-    std::string previous;
-    bool excluded, flag5, flag4;
-    for (int i = 0; i < dictionary.WordList.Count(); ++i) {
-        previous = DecodeEntry(previous, dictionary.WordList.Get(i), excluded, flag5, flag4);
-        words.push_back(previous);
-    }
-    return words;
-}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CliSupport.h"
+#include "DictionaryEntries.h"
 #include "FileBytes.h"
 #include "LineSinks.h"
 
@@ -20,33 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TEntry {
-    std::string Word;
-    bool Excluded = false;
-    int Tier = 0;
-    bool operator==(const TEntry&) const = default;
-};
-
-// Every entry of the dictionary in list order, decoded.
-std::vector<TEntry> EntriesOf(const TDic& dictionary) {
-    std::vector<TEntry> entries;
-    std::string word;
-    for (int i = 0; i < dictionary.WordList.Count(); ++i) {
-        bool excluded, flag5, flag4;
-        word = DecodeEntry(word, dictionary.WordList.Get(i), excluded, flag5, flag4);
-        entries.push_back({word, excluded, (flag5 ? 2 : 0) + (flag4 ? 1 : 0)});
-    }
-    return entries;
-}
-
-std::vector<std::string> WordsOf(const std::vector<TEntry>& entries) {
-    std::vector<std::string> words;
-    for (const TEntry& entry : entries) {
-        words.push_back(entry.Word);
-    }
-    return words;
-}
 
 class FullDicTest : public TCliFixture {
 protected:
@@ -78,17 +52,17 @@ TEST_F(FullDicTest, BundledDictionaryHoldsTheListsWordsTiersAndExclusions) {
     TDic text(FolderWithSlash());
     text.OpenDictionary(WENDRAKE_WORD_LIST);
     std::vector<std::string> expectedWords;
-    std::vector<TEntry> expected;
+    std::vector<TListedWord> expected;
     for (const auto& [word, tier] : listed) {
         expectedWords.push_back(word);
-        expected.push_back({word, blocked.contains(word), tier});
+        expected.push_back({word, blocked.contains(word), (tier & 2) != 0, (tier & 1) != 0});
     }
-    ASSERT_EQ(WordsOf(EntriesOf(text)), expectedWords);
+    ASSERT_EQ(WordsOf(text), expectedWords);
 
     TDic bundled(FolderWithSlash());
     bundled.OpenDictionary(WENDRAKE_FULL_DIC);
-    const std::vector<TEntry> entries = EntriesOf(bundled);
-    ASSERT_EQ(WordsOf(entries), expectedWords);
+    const std::vector<TListedWord> entries = ListedWordsOf(bundled);
+    ASSERT_EQ(WordsOf(bundled), expectedWords);
     EXPECT_TRUE(entries == expected);
 
     struct TCase {
