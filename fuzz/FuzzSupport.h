@@ -1,23 +1,21 @@
-// What the fuzz targets share: a check that aborts with a message (libFuzzer and the replay
-// program both report it as a crash), a scratch folder of the process's own, a user interface
-// that shows nothing, and a plain model of which dictionary words a digit segment spells.
+// What the fuzz targets share beside the tests' support: a check that aborts with a message
+// (libFuzzer and the replay program both report it as a crash), a scratch folder of the
+// process's own, a quiet user interface installed once, and a plain model of which dictionary
+// words a digit segment spells.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
 #include "DictionaryEntries.h"
 #include "FileBytes.h"
 #include "LineSinks.h"
+#include "ScriptedUserInterface.h"
 #include "TemporaryFolder.h"
 #include "UserInterface.h"
 #include "WordFinder.h"
@@ -48,19 +46,7 @@ inline std::vector<std::string> ScratchEntries() {
     return NamesIn(ScratchFolder());
 }
 
-// Dialogs are cancelled and messages counted: a target must never wait on a user.
-class TQuietUserInterface : public TUserInterface {
-public:
-    bool RunOpenDialog(TOpenDialog&) override { return false; }
-    void ShowMessage(const std::string&) override { ++Messages; }
-    TCursor GetCursor() override { return Cursor; }
-    void SetCursor(TCursor cursor) override { Cursor = cursor; }
-    void ReportError(const std::exception&) override { ++Messages; }
-
-    int Messages = 0;
-    TCursor Cursor = TCursor::Default;
-};
-
+// The quiet user interface, installed on first use: a target must never wait on a user.
 inline TQuietUserInterface& QuietUserInterface() {
     static TQuietUserInterface ui;
     static bool installed = false;

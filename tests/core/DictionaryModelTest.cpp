@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "DictionaryEntries.h"
+#include "DictionaryTest.h"
 #include "UDict.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "DictionaryEntries.h"
+#include "DictionaryTest.h"
 #include "DigitIndex.h"
 #include "LineSinks.h"
-#include "TestSupport.h"
 #include "UDict.h"
 #include "WordFinder.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "DictionaryEntries.h"
 #include "UDict.h"
 
 namespace {

@@ -20,12 +20,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "DictionaryEntries.h"
+#include "DictionaryTest.h"
 #include "FileBytes.h"
 #include "FileSystem.h"
 #include "InOutError.h"
 #include "IniFile.h"
 #include "LineSinks.h"
-#include "TestSupport.h"
+#include "ScriptedUserInterface.h"
 #include "UDict.h"
 #include "WordFinder.h"
 

@@ -13,10 +13,12 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "DictionaryEntries.h"
+#include "DictionaryTest.h"
+#include "Environment.h"
 #include "FileBytes.h"
 #include "InOutError.h"
 #include "IniFile.h"
-#include "TestSupport.h"
 #include "UDict.h"
 
 namespace {

@@ -14,12 +14,13 @@
 
 #include <sys/stat.h>
 
+#include "DictionaryEntries.h"
+#include "DictionaryTest.h"
 #include "FileBytes.h"
 #include "FileSystem.h"
 #include "InOutError.h"
 #include "IniFile.h"
 #include "LineReaders.h"
-#include "TestSupport.h"
 #include "UDict.h"
 
 namespace {

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "DictionaryEntries.h"
+#include "DictionaryTest.h"
+#include "Environment.h"
 #include "PhoneWords.h"
-#include "TestSupport.h"
 #include "UDict.h"
 
 namespace {

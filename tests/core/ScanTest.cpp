@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "DictionaryEntries.h"
 #include "UDict.h"
 
 namespace {

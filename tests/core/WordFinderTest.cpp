@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "DictionaryEntries.h"
 #include "LineSinks.h"
-#include "TestSupport.h"
 #include "UDict.h"
 #include "WordFinder.h"
 

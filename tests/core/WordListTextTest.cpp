@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "DictionaryEntries.h"
 #include "LineReaders.h"
-#include "TestSupport.h"
 #include "UDict.h"
 #include "WordListText.h"
 
