@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "AddressSanitizer.h"
-#include "CliSupport.h"
 #include "FileBytes.h"
+#include "ProgramTest.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,7 +70,7 @@ std::string Joined(const TLines& words) {
     return text;
 }
 
-class CliFailureTest : public TCliFixture {
+class CliFailureTest : public TProgramTest {
 protected:
     TResult Run(const std::vector<std::string>& arguments, const std::string& before = "",
                 const std::string& output = "", const std::string& program = WENDRAKE_CLI,

@@ -3,8 +3,8 @@
 // message; and --help against the manual page, which must name the same options.
 #include <gtest/gtest.h>
 
-#include "CliSupport.h"
 #include "FileBytes.h"
+#include "ProgramTest.h"
 
 #include <cctype>
 #include <set>
@@ -18,7 +18,7 @@ namespace {
 const std::string Dictionary = WENDRAKE_FULL_DIC;
 const std::string Usage = "; usage: wendrake-cli [OPTION]... [--] [DIGITS]...\n";
 
-class CliOptionsTest : public TCliFixture {
+class CliOptionsTest : public TProgramTest {
 protected:
     TResult Run(const std::vector<std::string>& arguments, const std::string& input = "") const {
         return RunCommand("", WENDRAKE_CLI, arguments, input, "");

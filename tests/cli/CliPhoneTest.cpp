@@ -4,8 +4,8 @@
 // against one process byte for byte.
 #include <gtest/gtest.h>
 
-#include "CliSupport.h"
 #include "FileBytes.h"
+#include "ProgramTest.h"
 
 #include <random>
 #include <string>
@@ -17,7 +17,7 @@ const std::string Dictionary = WENDRAKE_FULL_DIC;
 const std::string Usage = "; usage: wendrake-cli [OPTION]... [--] [DIGITS]...\n";
 const std::string NoWords = "No words fit this number.";
 
-class CliPhoneTest : public TCliFixture {
+class CliPhoneTest : public TProgramTest {
 protected:
     TResult Run(std::vector<std::string> arguments, const std::string& input = "") const {
         arguments.insert(arguments.begin(), {"--dictionary", Dictionary});

@@ -2,8 +2,8 @@
 // exit statuses, the default dictionary beside the program, and the block list, save and count.
 #include <gtest/gtest.h>
 
-#include "CliSupport.h"
 #include "FileBytes.h"
+#include "ProgramTest.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CliTest : public TCliFixture {
+class CliTest : public TProgramTest {
 protected:
     TResult Run(const std::vector<std::string>& arguments, const std::string& input = "",
                 const std::string& program = WENDRAKE_CLI) const {

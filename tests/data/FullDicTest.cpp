@@ -3,10 +3,10 @@
 // a small list exactly and refuses a damaged one without touching its output.
 #include <gtest/gtest.h>
 
-#include "CliSupport.h"
 #include "DictionaryEntries.h"
 #include "FileBytes.h"
 #include "LineSinks.h"
+#include "ProgramTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FullDicTest : public TCliFixture {
+class FullDicTest : public TProgramTest {
 protected:
     TResult MakeFullDic(const std::vector<std::string>& arguments) const {
         return RunCommand("", WENDRAKE_MAKE_FULL_DIC, arguments, "", "");
