@@ -4,6 +4,7 @@
 
 #include "FileBytes.h"
 #include "ProgramTest.h"
+#include "TestNumbers.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,25 +42,29 @@ TEST_F(CliTest, OneRequestPrintsTheLinesAsTheResultBoxHoldsThem) {
         std::string Digits;
         std::string Out;
     };
-    const std::vector<TCase> cases = {
-        {"43556", " HELLO\n"},
-        {"266472885284667", " CONGRATULATIONS\n"},
-        {"226262177548", " BANANA SPLIT\n"},
+    std::vector<TCase> cases = {
         {"4x3556", "Unhandled characters \"x\" ignored.\n********************\n HELLO\n"},
         {"999", "\n"},
     };
+    for (const TTestNumber& number : TestNumbers) {
+        if (number.OnlyLine) {
+            cases.push_back({number.Digits, std::string(number.Line) + "\n"});
+        }
+    }
     for (const TCase& c : cases) {
         TResult result = Run({"--dictionary", Dictionary, c.Digits});
         EXPECT_EQ(result.Status, 0) << result.Err;
         EXPECT_EQ(result.Out, c.Out) << c.Digits;
         EXPECT_EQ(result.Err, "");
     }
-    for (const auto& [digits, phrase] : std::vector<std::pair<std::string, std::string>>{
-             {"78624126315859", " PUNCH AND JULY\n"},
-             {"6338196816618837329", " MEET YOU ON TUESDAY\n"},
-             {"46631364", " GOOD DOG\n"}}) {
-        EXPECT_NE(Run({"--dictionary", Dictionary, digits}).Out.find(phrase), std::string::npos)
-            << digits;
+    // A test number of several lines gives its line among them.
+    for (const TTestNumber& number : TestNumbers) {
+        if (!number.OnlyLine) {
+            EXPECT_NE(Run({"--dictionary", Dictionary, number.Digits})
+                          .Out.find(std::string(number.Line) + "\n"),
+                      std::string::npos)
+                << number.Digits;
+        }
     }
 }
 

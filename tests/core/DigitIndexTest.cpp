@@ -15,6 +15,7 @@
 #include "DictionaryTest.h"
 #include "DigitIndex.h"
 #include "LineSinks.h"
+#include "TestNumbers.h"
 #include "UDict.h"
 #include "WordFinder.h"
 
@@ -347,8 +348,8 @@ TEST(DigitIndexTest, BundledListAnswersAsTheScan) {
     ASSERT_TRUE(dictionary.HasRestartIndex());
     std::mt19937 random(9);
     ExpectRequestsAsScanned(dictionary, random, 300);
-    for (const char* input : {"43556", "266472885284667", "226262177548", "78624126315859",
-                              "6338196816618837329", "46631364"}) {
+    for (const TTestNumber& number : TestNumbers) {
+        const char* input = number.Digits;
         TCollectedLines indexed, scanned;
         RunRequest(dictionary, input, indexed);
         dictionary.UseDigitIndex = false;

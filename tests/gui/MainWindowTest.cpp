@@ -43,6 +43,7 @@
 #include "QtUserInterface.h"
 #include "ResultMemo.h"
 #include "TestFolder.h"
+#include "TestNumbers.h"
 #include "UDict.h"
 #include "U_Wendrake.h"
 
@@ -364,7 +365,7 @@ TEST_F(TMainWindowTest, ClickOnTheSelectedTestNumberRunsItAgain) {
                       Form->ListBox1->visualItemRect(Form->ListBox1->item(0)).center());
     EXPECT_EQ(Form->WordEdt->text(), "228"); // only the left button runs it
     ClickListEntry(0);
-    EXPECT_EQ(Form->WordEdt->text(), "43556");
+    EXPECT_EQ(Form->WordEdt->text(), TestNumbers[0].Digits);
     EXPECT_EQ(Lines(Form->Memo1), QStringList{" HELLO"});
 
     // Selected with the keyboard, then clicked.
@@ -372,7 +373,7 @@ TEST_F(TMainWindowTest, ClickOnTheSelectedTestNumberRunsItAgain) {
     QTest::keyClick(Form->ListBox1, Qt::Key_End);
     Form->WordEdt->setText("228");
     ClickListEntry(5);
-    EXPECT_EQ(Form->WordEdt->text(), "46631364");
+    EXPECT_EQ(Form->WordEdt->text(), TestNumbers[5].Digits);
     EXPECT_EQ(Lines(Form->Memo1), (QStringList{" GOOD DOG", " HOME DOG"}));
 }
 
@@ -380,10 +381,10 @@ TEST_F(TMainWindowTest, TestNumberSelectedByMouseOrKeyboardRunsIt) {
     WriteFile("Full.Dic", WordListText);
     StartWindow();
     ClickListEntry(5);
-    EXPECT_EQ(Form->WordEdt->text(), "46631364");
+    EXPECT_EQ(Form->WordEdt->text(), TestNumbers[5].Digits);
     EXPECT_EQ(Lines(Form->Memo1), (QStringList{" GOOD DOG", " HOME DOG"}));
     ClickListEntry(0);
-    EXPECT_EQ(Form->WordEdt->text(), "43556");
+    EXPECT_EQ(Form->WordEdt->text(), TestNumbers[0].Digits);
     EXPECT_EQ(Lines(Form->Memo1), QStringList{" HELLO"});
 
     Form->ListBox1->setFocus();
@@ -392,9 +393,9 @@ TEST_F(TMainWindowTest, TestNumberSelectedByMouseOrKeyboardRunsIt) {
         QString Number;
         QStringList Lines;
     } keys[] = {
-        {Qt::Key_End, "46631364", {" GOOD DOG", " HOME DOG"}},
-        {Qt::Key_Up, "6338196816618837329", {""}},
-        {Qt::Key_Home, "43556", {" HELLO"}},
+        {Qt::Key_End, TestNumbers[5].Digits, {" GOOD DOG", " HOME DOG"}},
+        {Qt::Key_Up, TestNumbers[4].Digits, {""}},
+        {Qt::Key_Home, TestNumbers[0].Digits, {" HELLO"}},
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(k.Number.toStdString());
@@ -791,12 +792,14 @@ TEST(TFormTest, ControlsHoldTheirTextsAndSettings) {
         EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 
-    QStringList numbers;
+    QStringList numbers, expectedNumbers;
     for (int row = 0; row < form.ListBox1->count(); ++row) {
         numbers << form.ListBox1->item(row)->text();
     }
-    EXPECT_EQ(numbers, (QStringList{"43556", "266472885284667", "226262177548", "78624126315859",
-                                    "6338196816618837329", "46631364"}));
+    for (const TTestNumber& number : TestNumbers) {
+        expectedNumbers << number.Digits;
+    }
+    EXPECT_EQ(numbers, expectedNumbers);
     EXPECT_EQ(form.ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
 
     EXPECT_EQ(form.StaticText1->alignment(), Qt::AlignCenter);
