@@ -207,7 +207,7 @@ TEST(DigitIndexTest, SeveralThreadsQueryOneIndex) {
     dictionary.OpenDictionary(WENDRAKE_WORD_LIST);
     const TDigitIndex& index = dictionary.DigitIndex();
     const std::vector<std::string> keys = {"43556", "228", "7732", "4663", "2", "26"};
-    auto answers = [&] {
+    auto answers = [&index, &keys] {
         std::vector<std::string> lines;
         for (const std::string& key : keys) {
             index.ForEachWord(
@@ -219,16 +219,15 @@ TEST(DigitIndexTest, SeveralThreadsQueryOneIndex) {
     const std::vector<std::string> expected = answers();
     EXPECT_NE(std::find(expected.begin(), expected.end(), "hello"), expected.end());
     std::vector<std::vector<std::string>> results(4);
-    std::vector<std::thread> threads;
-    for (auto& result : results) {
-        threads.emplace_back([&] {
-            for (int i = 0; i < 50; ++i) {
-                result = answers();
-            }
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
+    { // the threads join where the block ends
+        std::vector<std::jthread> threads;
+        for (auto& result : results) {
+            threads.emplace_back([&result, &answers] {
+                for (int i = 0; i < 50; ++i) {
+                    result = answers();
+                }
+            });
+        }
     }
     for (const auto& result : results) {
         EXPECT_EQ(result, expected);

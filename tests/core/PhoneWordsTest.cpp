@@ -283,23 +283,22 @@ TEST(PhoneWordsTest, SharedAcrossThreadsAndFromInsideAVisit) {
     for (const TPhoneNumber& number : numbers) {
         expected.push_back(finder.Find(number, settings));
     }
-    std::vector<std::thread> threads;
     std::vector<int> mismatches(4, 0);
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 3; ++round) {
-                for (std::size_t k = 0; k < numbers.size(); ++k) {
-                    mismatches[static_cast<std::size_t>(t)] +=
-                        finder.Find(
-                            numbers[(k + static_cast<std::size_t>(t) * 50) % numbers.size()],
-                            settings) !=
-                        expected[(k + static_cast<std::size_t>(t) * 50) % numbers.size()];
+    { // the threads join where the block ends
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&mismatches, &finder, &numbers, &settings, &expected, t] {
+                for (int round = 0; round < 3; ++round) {
+                    for (std::size_t k = 0; k < numbers.size(); ++k) {
+                        mismatches[static_cast<std::size_t>(t)] +=
+                            finder.Find(
+                                numbers[(k + static_cast<std::size_t>(t) * 50) % numbers.size()],
+                                settings) !=
+                            expected[(k + static_cast<std::size_t>(t) * 50) % numbers.size()];
+                    }
                 }
-            }
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
+            });
+        }
     }
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 
