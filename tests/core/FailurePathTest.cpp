@@ -29,6 +29,7 @@
 #include "LineSinks.h"
 #include "ScriptedUserInterface.h"
 #include "UDict.h"
+#include "Unprivileged.h"
 #include "WordFinder.h"
 
 namespace {
@@ -38,24 +39,6 @@ using TWords = std::vector<std::string>;
 
 std::vector<int> IndexOf(const TDic& dictionary) {
     return {std::begin(dictionary.LetterIndex), std::end(dictionary.LetterIndex)};
-}
-
-// Runs body in a child process as the unprivileged user nobody, whom file modes bind as they
-// never bind root; the child's exit status, or -1 when it died. Skips when not root.
-constexpr uid_t Nobody = 65534;
-int RunAsNobody(const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
-            ::_exit(90);
-        }
-        ::_exit(body());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A scripted user interface that changes the disk at the moment the hourglass goes up: after

@@ -5,6 +5,7 @@
 #include "FileBytes.h"
 #include "InOutError.h"
 #include "TestFolder.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -350,30 +351,23 @@ TEST(TIniFileTest, ReadOnlyFileIsRefusedAndLeftAsItWas) {
     }
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to switch to an unprivileged user";
-    const uid_t nobody = 65534;
     WriteBytes(target, old);
     ASSERT_EQ(chmod(target.c_str(), 0644), 0); // root's, in a folder where anyone may add files
     ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setgid(nobody) != 0 || setuid(nobody) != 0)
-            _exit(2);
+    const int status = RunAsNobody([&dir, &target] {
         if (access(dir.Path().c_str(), W_OK | X_OK) != 0)
-            _exit(77);
+            return 77;
         try {
             TIniFile(target.string()).WriteString("Files", "Large Dictionary", "/new.dic");
         } catch (const EInOutError& error) {
-            _exit(std::string(error.what()) == "Unable to write to " + target.string() ? 0 : 3);
+            return std::string(error.what()) == "Unable to write to " + target.string() ? 0 : 3;
         }
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+        return 1;
+    });
+    ASSERT_GE(status, 0) << "the child did not exit";
+    if (status == 77)
         GTEST_SKIP() << "an unprivileged user cannot reach " << dir.Path();
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written; 3: wrong message";
+    EXPECT_EQ(status, 0) << "1: written; 3: wrong message; 90: not nobody";
     struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
@@ -413,13 +407,13 @@ TEST(TIniFileTest, WrittenFileKeepsItsOwner) {
     const TTestFolder dir;
     const fs::path target = dir.Path() / "Dic.ini";
     WriteBytes(target, "[S]\nK=old\n");
-    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(target.c_str(), Nobody, Nobody), 0);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     TIniFile(target.string()).WriteString("S", "K", "new");
     struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 65534u);
-    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_uid, Nobody);
+    EXPECT_EQ(st.st_gid, Nobody);
     EXPECT_EQ(ModeOf(target), 0640u);
     EXPECT_EQ(ReadBytes(target), "[S]\nK=new\n");
 }
@@ -458,53 +452,42 @@ TEST(TIniFileTest, FolderWithoutWriteAccessRewritesTheFileInPlace) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to switch to an unprivileged user";
     const TTestFolder dir;
-    const uid_t nobody = 65534;
     const fs::path folder = dir.Path() / "locked", target = folder / "Dic.ini";
     fs::create_directory(folder);
     fs::copy_file(DataDir / "write_replace.in.ini", target);
     ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0); // owned by root: no new file for nobody
-    ASSERT_EQ(chown(target.c_str(), nobody, nobody), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setgid(nobody) != 0 || setuid(nobody) != 0)
-            _exit(2);
+    ASSERT_EQ(chown(target.c_str(), Nobody, Nobody), 0);
+    const int status = RunAsNobody([&folder, &target] {
         if (access(folder.c_str(), X_OK) != 0)
-            _exit(77); // the temporary folder lies where nobody may not go
+            return 77; // the temporary folder lies where nobody may not go
         try {
             TIniFile(target.string()).WriteString("Paths", "DictFile", "/new/path.dic");
         } catch (const EInOutError&) {
-            _exit(1);
+            return 1;
         }
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+        return 0;
+    });
+    ASSERT_GE(status, 0) << "the child did not exit";
+    if (status == 77)
         GTEST_SKIP() << "an unprivileged user cannot reach " << folder;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadBytes(target), ReadBytes(DataDir / "write_replace.out.ini"));
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"Dic.ini"});
     // Without the file there is nothing to rewrite: creating one there fails.
-    const pid_t second = fork();
-    ASSERT_GE(second, 0);
-    if (second == 0) {
-        if (setgid(nobody) != 0 || setuid(nobody) != 0)
-            _exit(2);
+    const int second = RunAsNobody([&folder] {
         try {
             TIniFile((folder / "New.ini").string()).WriteString("S", "K", "v");
         } catch (const EInOutError& error) {
-            _exit(std::string(error.what()) == "Unable to write to " + (folder / "New.ini").string()
-                      ? 0
-                      : 3);
+            return std::string(error.what()) ==
+                           "Unable to write to " + (folder / "New.ini").string()
+                       ? 0
+                       : 3;
         }
-        _exit(1);
-    }
-    ASSERT_EQ(waitpid(second, &status, 0), second);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return 1;
+    });
+    ASSERT_GE(second, 0) << "the child did not exit";
+    EXPECT_EQ(second, 0);
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"Dic.ini"});
 }
 
