@@ -117,12 +117,17 @@ std::string OptionHead(const TOptionSpec& entry) {
     return head;
 }
 
+// The blanks between the longest option's head and its description in --help.
+constexpr std::size_t HelpColumnGap = 2;
+
+// The text of --help: the usage line, the introduction, every option of Options with its
+// description in one column, and the closing notes.
 std::string HelpText() {
     std::size_t width = 0;
     for (const TOptionSpec& entry : Options) {
         width = std::max(width, OptionHead(entry).size());
     }
-    width += 2;
+    width += HelpColumnGap;
     std::string text = std::string(Usage) + "\n\n" + Introduction + "\n\n";
     for (const TOptionSpec& entry : Options) {
         std::string head = OptionHead(entry);
@@ -224,6 +229,50 @@ int CheckModes(const TOptions& options) {
     return -1;
 }
 
+// Upper-cases and keeps a --region value that names a known country. Returns -1 to go on, or
+// the exit status of the usage error.
+int ApplyRegion(const char* value, TOptions& options) {
+    if (!IsKnownPhoneRegion(value)) {
+        return UsageError(std::string("option --region needs a known country code such as "
+                                      "US or FR, not \"") +
+                          value + "\"");
+    }
+    options.Region = value;
+    for (char& c : options.Region) {
+        c = UpperAscii(c);
+    }
+    return -1;
+}
+
+// Takes one option that only a phone mode reads, noting it as written for CheckModes. Returns
+// -1 to go on, or the exit status.
+int ApplyPhoneOption(int id, const char* value, TOptions& options) {
+    constexpr int NoLimit = std::numeric_limits<int>::max();
+    switch (id) {
+    case TopId:
+        options.PhoneOnly.push_back("--top");
+        return NumberOption("--top", value, 1, NoLimit, options.Top);
+    case AllId:
+        options.PhoneOnly.push_back("--all");
+        options.All = true;
+        break;
+    case LastId:
+        options.PhoneOnly.push_back("--last");
+        return NumberOption("--last", value, 1, NoLimit, options.Last);
+    case ShortestId:
+        options.PhoneOnly.push_back("--shortest");
+        return NumberOption("--shortest", value, 1, NoLimit, options.Shortest);
+    case FoldAccentsId:
+        options.PhoneOnly.push_back("--fold-accents");
+        options.FoldAccents = true;
+        break;
+    case RegionId:
+        options.PhoneModesOnly.push_back("--region");
+        return ApplyRegion(value, options);
+    }
+    return -1;
+}
+
 // Takes one recognised option into options. Returns -1 to go on, or the exit status.
 int ApplyOption(int id, const char* value, TOptions& options) {
     switch (id) {
@@ -249,44 +298,58 @@ int ApplyOption(int id, const char* value, TOptions& options) {
     case ToDigitsId:
         options.ToDigits = true;
         break;
-    case TopId:
-        options.PhoneOnly.push_back("--top");
-        return NumberOption("--top", value, 1, std::numeric_limits<int>::max(), options.Top);
-    case AllId:
-        options.PhoneOnly.push_back("--all");
-        options.All = true;
-        break;
-    case LastId:
-        options.PhoneOnly.push_back("--last");
-        return NumberOption("--last", value, 1, std::numeric_limits<int>::max(), options.Last);
-    case ShortestId:
-        options.PhoneOnly.push_back("--shortest");
-        return NumberOption("--shortest", value, 1, std::numeric_limits<int>::max(),
-                            options.Shortest);
-    case FoldAccentsId:
-        options.PhoneOnly.push_back("--fold-accents");
-        options.FoldAccents = true;
-        break;
-    case RegionId:
-        options.PhoneModesOnly.push_back("--region");
-        if (!IsKnownPhoneRegion(value)) {
-            return UsageError(std::string("option --region needs a known country code such as "
-                                          "US or FR, not \"") +
-                              value + "\"");
-        }
-        options.Region = value;
-        for (char& c : options.Region) {
-            c = UpperAscii(c);
-        }
-        break;
     case 'j':
         return NumberOption("--jobs", value, 1, MaxJobs, options.Jobs);
     case 'h':
         return PrintAndExit(HelpText());
     case 'V':
         return PrintAndExit(std::string(ProgramName) + " " + WENDRAKE_VERSION + "\n");
+    default:
+        return ApplyPhoneOption(id, value, options);
     }
     return -1;
+}
+
+// The tables getopt_long reads, made from Options: the long options, ended by an empty entry,
+// and the short letters, each followed by ':' when it takes a value.
+struct TGetoptTables {
+    std::vector<option> Long;
+    std::string Short = ":"; // a missing value is told from an unknown option
+};
+
+TGetoptTables GetoptTables() {
+    TGetoptTables tables;
+    for (const TOptionSpec& entry : Options) {
+        tables.Long.push_back(
+            {entry.Name, entry.Value ? required_argument : no_argument, nullptr, entry.Id});
+        if (entry.Id < LongOnlyId) {
+            tables.Short += static_cast<char>(entry.Id);
+            tables.Short += entry.Value ? ":" : "";
+        }
+    }
+    tables.Long.push_back({nullptr, 0, nullptr, 0});
+    return tables;
+}
+
+// Takes every option of argv into options, leaving optind at the first request. Returns -1 to
+// go on, or the exit status.
+int ReadOptions(int argc, char** argv, TOptions& options) {
+    const TGetoptTables tables = GetoptTables();
+    opterr = 0; // the messages are the program's own
+    optind = 0; // a fresh scan, whatever an earlier parse left
+    for (;;) {
+        const int result =
+            getopt_long(argc, argv, tables.Short.c_str(), tables.Long.data(), nullptr);
+        if (result == -1) {
+            return -1;
+        }
+        if (result == '?' || result == ':') {
+            return BadOption(result, argv[std::min(optind, argc) - 1]);
+        }
+        if (int status = ApplyOption(result, optarg, options); status >= 0) {
+            return status;
+        }
+    }
 }
 
 } // namespace
@@ -297,31 +360,8 @@ int UsageError(const std::string& problem) {
 }
 
 int ParseOptions(int argc, char** argv, TOptions& options) {
-    std::vector<option> longOptions;
-    std::string shortOptions = ":"; // a missing value is told from an unknown option
-    for (const TOptionSpec& entry : Options) {
-        longOptions.push_back(
-            {entry.Name, entry.Value ? required_argument : no_argument, nullptr, entry.Id});
-        if (entry.Id < LongOnlyId) {
-            shortOptions += static_cast<char>(entry.Id);
-            shortOptions += entry.Value ? ":" : "";
-        }
-    }
-    longOptions.push_back({nullptr, 0, nullptr, 0});
-    opterr = 0; // the messages are the program's own
-    optind = 0; // a fresh scan, whatever an earlier parse left
-    for (;;) {
-        const int result =
-            getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
-        if (result == -1) {
-            break;
-        }
-        if (result == '?' || result == ':') {
-            return BadOption(result, argv[std::min(optind, argc) - 1]);
-        }
-        if (int status = ApplyOption(result, optarg, options); status >= 0) {
-            return status;
-        }
+    if (int status = ReadOptions(argc, argv, options); status >= 0) {
+        return status;
     }
     options.Requests.assign(argv + optind, argv + argc);
     return CheckModes(options);

@@ -1,7 +1,8 @@
 // The command line's options: one table that the parser, --help and the manual page follow, and
 // the parse of argv into TOptions by getopt_long. Adding an option takes an entry in the table,
-// a field in TOptions, a case in ApplyOption (CliOptions.cpp) and its lines in the manual page;
-// a test checks that --help and the manual page name the same options.
+// a field in TOptions, a case in ApplyOption (or, for an option of the phone modes, in
+// ApplyPhoneOption; both in CliOptions.cpp) and its lines in the manual page; a test checks that
+// --help and the manual page name the same options.
 #pragma once
 
 #include <string>
