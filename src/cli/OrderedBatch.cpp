@@ -4,166 +4,17 @@
 // overlap and always follow input order.
 #include "OrderedBatch.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <exception>
 #include <map>
 #include <mutex>
-#include <poll.h>
 #include <sched.h>
-#include <sys/stat.h>
+#include <string>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <utility>
-
-bool TVectorSource::Next(std::string& line) {
-    if (Position >= Lines.size()) {
-        return false;
-    }
-    line = Lines[Position++];
-    return true;
-}
-
-bool TStreamSource::Next(std::string& line) {
-    if (!std::getline(Stream, line)) {
-        return false;
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return true;
-}
-
-// Bytes already read into the stream's buffer, or readable without waiting, count as ready.
-bool TStreamSource::Ready() {
-    return Stream.good() && Stream.rdbuf()->in_avail() > 0;
-}
-
-bool TDescriptorSource::ReadMore() {
-    if (Ended) {
-        return false;
-    }
-    constexpr std::size_t ReadSize = 1 << 16;
-    Buffer.erase(0, Start);
-    Start = 0;
-    const std::size_t used = Buffer.size();
-    Buffer.resize(used + ReadSize);
-    ssize_t got = 0;
-    do {
-        got = ::read(Fd, Buffer.data() + used, ReadSize);
-    } while (got < 0 && errno == EINTR);
-    // A failed read ends the input, as it ends a stream's.
-    Buffer.resize(used + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-    Ended = got <= 0;
-    return !Ended;
-}
-
-bool TDescriptorSource::Next(std::string& line) {
-    std::size_t searched = Start;
-    for (;;) {
-        const std::size_t end = Buffer.find('\n', searched);
-        if (end != std::string::npos) {
-            line.assign(Buffer, Start, end - Start);
-            Start = end + 1;
-            break;
-        }
-        searched = Buffer.size() - Start; // where the search goes on once the bytes move down
-        if (!ReadMore()) {
-            if (Start == Buffer.size()) {
-                return false;
-            }
-            line.assign(Buffer, Start);
-            Start = Buffer.size();
-            break;
-        }
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return true;
-}
-
-// Bytes already read, or readable without waiting, count as ready.
-bool TDescriptorSource::Ready() {
-    if (Start < Buffer.size()) {
-        return true;
-    }
-    if (Ended) {
-        return false;
-    }
-    pollfd input{Fd, POLLIN, 0};
-    return ::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
-}
-
-namespace {
-
-// True when both descriptors write to one place where their bytes meet: one terminal, or one
-// file or pipe (2>&1). Two descriptors on /dev/null share it, but nothing can be read back there.
-bool SameDestination(int first, int second) {
-    struct stat a {};
-    struct stat b {};
-    if (::fstat(first, &a) != 0 || ::fstat(second, &b) != 0 || a.st_dev != b.st_dev ||
-        a.st_ino != b.st_ino) {
-        return false;
-    }
-    return S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode) || S_ISSOCK(a.st_mode) || ::isatty(first);
-}
-
-} // namespace
-
-TStdWriter::TStdWriter(bool flushEachChunk)
-    : FlushEachChunk(flushEachChunk), SharedStreams(SameDestination(STDOUT_FILENO, STDERR_FILENO)) {
-    Buffer.reserve(Capacity);
-}
-
-void TStdWriter::Out(std::string_view bytes) {
-    if (Buffer.size() + bytes.size() > Capacity) {
-        Flush();
-        if (bytes.size() > Capacity) {
-            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-                OutFailed = true;
-            }
-            return;
-        }
-    }
-    Buffer.append(bytes);
-}
-
-void TStdWriter::Err(std::string_view bytes) {
-    if (SharedStreams) {
-        Flush();
-        if (std::fflush(stdout) != 0) {
-            OutFailed = true;
-        }
-    }
-    // A message that cannot be shown has nowhere else to go.
-    static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stderr));
-}
-
-void TStdWriter::ChunkDone() {
-    if (FlushEachChunk) {
-        Flush();
-        if (std::fflush(stdout) != 0) {
-            OutFailed = true;
-        }
-    }
-}
-
-void TStdWriter::Flush() {
-    if (!Buffer.empty() && std::fwrite(Buffer.data(), 1, Buffer.size(), stdout) != Buffer.size()) {
-        OutFailed = true;
-    }
-    Buffer.clear();
-}
-
-bool TStdWriter::Finish() {
-    Flush();
-    return std::fflush(stdout) == 0 && !OutFailed && !std::ferror(stdout);
-}
+#include <vector>
 
 int AvailableJobs() {
     cpu_set_t set;
@@ -193,7 +44,8 @@ public:
         : Source(source), Writer(writer), ChunkLines(settings.ChunkLines ? settings.ChunkLines : 1),
           MaxChunksAhead(settings.MaxChunksAhead
                              ? settings.MaxChunksAhead
-                             : 4 * static_cast<std::size_t>(settings.Jobs > 0 ? settings.Jobs : 1)),
+                             : ChunksAheadPerJob *
+                                   static_cast<std::size_t>(settings.Jobs > 0 ? settings.Jobs : 1)),
           SpillBytes(settings.SpillBytes) {}
 
     // One worker: takes chunks until the input ends or the batch stops.
@@ -274,34 +126,12 @@ private:
 
     // Reads the next chunk into lines and gives its number; false when there is none.
     bool Take(std::vector<std::string>& lines, std::size_t& number) {
-        {
-            std::unique_lock lock(Mutex);
-            Changed.wait(lock, [&] {
-                return Stopped || InputEnded ||
-                       (!Reading && NextRead - NextWrite.load() < MaxChunksAhead);
-            });
-            if (Stopped || InputEnded) {
-                return false;
-            }
-            if (Writer.Failed()) {
-                Stopped = true;
-                Changed.notify_all();
-                return false;
-            }
-            Reading = true;
-            number = NextRead++;
+        if (!TakeNumber(number)) {
+            return false;
         }
-        lines.clear();
         bool ended = false;
         try {
-            std::string line;
-            do {
-                if (!Source.Next(line)) {
-                    ended = true;
-                    break;
-                }
-                lines.push_back(std::move(line));
-            } while (lines.size() < ChunkLines && Source.Ready());
+            ended = ReadChunk(lines);
         } catch (...) {
             std::lock_guard lock(Mutex);
             Reading = false;
@@ -318,9 +148,44 @@ private:
         return !lines.empty();
     }
 
+    // Waits until a chunk may be read ahead of the output, then makes this thread the one that
+    // reads and gives the chunk's number; false when the batch has stopped or the input ended.
+    bool TakeNumber(std::size_t& number) {
+        std::unique_lock lock(Mutex);
+        Changed.wait(lock, [this] {
+            return Stopped || InputEnded ||
+                   (!Reading && NextRead - NextWrite.load() < MaxChunksAhead);
+        });
+        if (Stopped || InputEnded) {
+            return false;
+        }
+        if (Writer.Failed()) {
+            Stopped = true;
+            Changed.notify_all();
+            return false;
+        }
+        Reading = true;
+        number = NextRead++;
+        return true;
+    }
+
+    // Reads the lines of one chunk from the source: until ChunkLines, or until the source would
+    // wait. True when the input ended.
+    bool ReadChunk(std::vector<std::string>& lines) {
+        lines.clear();
+        std::string line;
+        do {
+            if (!Source.Next(line)) {
+                return true;
+            }
+            lines.push_back(std::move(line));
+        } while (lines.size() < ChunkLines && Source.Ready());
+        return false;
+    }
+
     void WaitTurn(std::size_t number) {
         std::unique_lock lock(Mutex);
-        Changed.wait(lock, [&] { return Stopped || NextWrite.load() == number; });
+        Changed.wait(lock, [this, number] { return Stopped || NextWrite.load() == number; });
         if (Stopped) {
             throw TStopped();
         }
@@ -334,24 +199,25 @@ private:
             Finished.emplace(number, std::move(pieces));
             return;
         }
-        lock.unlock();
-        Write(pieces);
-        Writer.ChunkDone();
-        lock.lock();
         std::size_t next = number + 1;
-        NextWrite.store(next, std::memory_order_release);
-        Changed.notify_all();
+        WriteInTurn(lock, pieces, next);
         for (auto waiting = Finished.find(next); waiting != Finished.end();
              waiting = Finished.find(next)) {
             TPieces bytes = std::move(waiting->second);
             Finished.erase(waiting);
-            lock.unlock();
-            Write(bytes);
-            Writer.ChunkDone();
-            lock.lock();
-            NextWrite.store(++next, std::memory_order_release);
-            Changed.notify_all();
+            WriteInTurn(lock, bytes, ++next);
         }
+    }
+
+    // Writes the pieces of the chunk whose turn it is outside the lock, then hands the turn to
+    // chunk next. REQUIRES: lock holds Mutex.
+    void WriteInTurn(std::unique_lock<std::mutex>& lock, const TPieces& pieces, std::size_t next) {
+        lock.unlock();
+        Write(pieces);
+        Writer.ChunkDone();
+        lock.lock();
+        NextWrite.store(next, std::memory_order_release);
+        Changed.notify_all();
     }
 
     void Write(bool isErr, std::string_view bytes) {
@@ -402,19 +268,17 @@ bool RunOrderedBatch(TLineSource& source, const TLineWorkFactory& makeWork, TBat
         return RunProcessBatch(source, makeWork, writer, settings);
     }
     TBatch batch(source, writer, settings);
-    std::vector<std::thread> helpers;
+    std::vector<std::jthread> helpers;
     for (int i = 1; i < settings.Jobs; ++i) {
         try {
-            helpers.emplace_back([&] { batch.Work(makeWork); });
+            helpers.emplace_back([&batch, &makeWork] { batch.Work(makeWork); });
         } catch (const std::system_error&) {
             // The system gives no more threads: the ones started share the work.
             break;
         }
     }
     batch.Work(makeWork);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    helpers.clear(); // joins every helper
     if (std::exception_ptr error = batch.Error()) {
         std::rethrow_exception(error);
     }

@@ -57,10 +57,11 @@ private:
         }
         bool any = false;
         if (Run.Settings.All) {
-            Finder->ForEachRendering(number, Run.Settings, [&](std::string_view rendering) {
-                any = true;
-                WriteLine(rendering, sink);
-            });
+            Finder->ForEachRendering(number, Run.Settings,
+                                     [this, &any, &sink](std::string_view rendering) {
+                                         any = true;
+                                         WriteLine(rendering, sink);
+                                     });
         } else {
             for (const std::string& rendering : Finder->Find(number, Run.Settings)) {
                 any = true;
@@ -109,5 +110,6 @@ bool RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run, TBatchWri
     // wait on; processes each have their own.
     settings.Processes = true;
     return RunOrderedBatch(
-        source, [&] { return TLineWork(TPhoneAnswer(finder, run, prefixed)); }, writer, settings);
+        source, [finder, &run, prefixed] { return TLineWork(TPhoneAnswer(finder, run, prefixed)); },
+        writer, settings);
 }

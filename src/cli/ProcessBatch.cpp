@@ -31,7 +31,9 @@
 
 namespace {
 
+// The most bytes of one frame, and what comes before them: the kind and the length.
 constexpr std::size_t FrameBytes = 1 << 16;
+constexpr std::size_t FrameHeadBytes = 1 + sizeof(std::uint32_t);
 
 std::runtime_error SystemError(const std::string& what) {
     return std::runtime_error(what + ": " + std::strerror(errno));
@@ -94,14 +96,14 @@ private:
 // A worker's side: answers each chunk it is sent into frames, until its input ends.
 class TWorkerSink : public TBatchSink {
 public:
-    explicit TWorkerSink(int fd) : Fd(fd) { Buffer.reserve(FrameBytes + 8); }
+    explicit TWorkerSink(int fd) : Fd(fd) { Buffer.reserve(FrameBytes + FrameHeadBytes); }
     void Out(std::string_view bytes) override { Put('O', bytes); }
     void Err(std::string_view bytes) override { Put('E', bytes); }
     void Mark() override { Put('M', ""); }
     void Put(char kind, std::string_view bytes) {
         do {
             const std::size_t take = std::min(bytes.size(), FrameBytes);
-            if (Buffer.size() + take + 5 > FrameBytes) {
+            if (Buffer.size() + take + FrameHeadBytes > FrameBytes) {
                 Flush();
             }
             const auto length = static_cast<std::uint32_t>(take);
@@ -198,7 +200,7 @@ public:
     // Reads the input and sends it out, while a second thread writes the answers in order; true
     // when some line marked the batch.
     bool Run() {
-        std::thread output([this] { WriteAnswers(); });
+        std::jthread output([this] { WriteAnswers(); });
         try {
             SendChunks();
         } catch (...) {
@@ -223,6 +225,8 @@ private:
         int Fd;
     };
 
+    // Sends the input's chunks to the workers in turn until it ends, the batch stops or a
+    // worker is gone, then ends every worker's input.
     void SendChunks() {
         std::string frame;
         std::string line;
@@ -230,21 +234,8 @@ private:
             if (Stopped() || Writer.Failed()) {
                 break;
             }
-            frame.assign(sizeof(std::uint32_t), '\0');
-            std::uint32_t count = 0;
             bool ended = false;
-            do {
-                if (!Source.Next(line)) {
-                    ended = true;
-                    break;
-                }
-                const auto length = static_cast<std::uint32_t>(line.size());
-                frame.append(reinterpret_cast<const char*>(&length), sizeof length);
-                frame.append(line);
-                ++count;
-            } while (count < ChunkLines && Source.Ready());
-            if (count > 0) {
-                std::memcpy(frame.data(), &count, sizeof count);
+            if (ReadChunk(frame, line, ended) > 0) {
                 const TWorker& worker = Workers[number % Workers.size()];
                 {
                     std::lock_guard lock(Mutex);
@@ -272,6 +263,28 @@ private:
         }
     }
 
+    // Reads the next chunk of the input into frame, as a worker reads it; ended tells whether
+    // the input ended. Returns the chunk's line count.
+    std::uint32_t ReadChunk(std::string& frame, std::string& line, bool& ended) {
+        frame.assign(sizeof(std::uint32_t), '\0');
+        std::uint32_t count = 0;
+        do {
+            if (!Source.Next(line)) {
+                ended = true;
+                break;
+            }
+            const auto length = static_cast<std::uint32_t>(line.size());
+            frame.append(reinterpret_cast<const char*>(&length), sizeof length);
+            frame.append(line);
+            ++count;
+        } while (count < ChunkLines && Source.Ready());
+        if (count > 0) {
+            std::memcpy(frame.data(), &count, sizeof count);
+        }
+        return count;
+    }
+
+    // Writes the answers of every chunk sent, in input order, until the batch stops.
     void WriteAnswers() {
         std::vector<TReader> readers;
         readers.reserve(Workers.size());
@@ -282,55 +295,61 @@ private:
         for (std::size_t number = 0;; ++number) {
             {
                 std::unique_lock lock(Mutex);
-                Changed.wait(lock, [&] { return Error || InputEnded || Sent > number; });
+                Changed.wait(lock, [this, number] { return Error || InputEnded || Sent > number; });
                 if (Error || Sent <= number) {
                     return;
                 }
             }
-            TReader& reader = readers[number % readers.size()];
-            for (;;) {
-                char kind = 0;
-                std::uint32_t length = 0;
-                if (!reader.Read(&kind, 1) || !reader.ReadLength(length)) {
-                    Stop(std::make_exception_ptr(
-                        std::runtime_error("a worker process ended before its work was done")));
-                    return;
-                }
-                if (length > FrameBytes) {
-                    Stop(std::make_exception_ptr(
-                        std::runtime_error("a worker process sent a damaged answer")));
-                    return;
-                }
-                bytes.resize(length);
-                if (!reader.Read(bytes.data(), length)) {
-                    Stop(std::make_exception_ptr(
-                        std::runtime_error("a worker process ended before its work was done")));
-                    return;
-                }
-                if (kind == 'C') {
-                    break;
-                }
-                if (kind == 'M') {
-                    Marked = true;
-                    continue;
-                }
-                if (kind == 'X') {
-                    Stop(std::make_exception_ptr(std::runtime_error(bytes)));
-                    return;
-                }
-                try {
-                    if (kind == 'E') {
-                        Writer.Err(bytes);
-                    } else {
-                        Writer.Out(bytes);
-                    }
-                } catch (...) {
-                    Stop(std::current_exception());
-                    return;
-                }
+            if (!WriteChunkAnswer(readers[number % readers.size()], bytes)) {
+                return;
             }
             Writer.ChunkDone();
         }
+    }
+
+    // Writes the frames of one chunk's answer from its worker's reader up to the chunk's end;
+    // false when the batch has been stopped instead.
+    bool WriteChunkAnswer(TReader& reader, std::string& bytes) {
+        for (;;) {
+            char kind = 0;
+            std::uint32_t length = 0;
+            if (!reader.Read(&kind, 1) || !reader.ReadLength(length)) {
+                return Fail("a worker process ended before its work was done");
+            }
+            if (length > FrameBytes) {
+                return Fail("a worker process sent a damaged answer");
+            }
+            bytes.resize(length);
+            if (!reader.Read(bytes.data(), length)) {
+                return Fail("a worker process ended before its work was done");
+            }
+            if (kind == 'C') {
+                return true;
+            }
+            if (kind == 'M') {
+                Marked = true;
+                continue;
+            }
+            if (kind == 'X') {
+                return Fail(bytes);
+            }
+            try {
+                if (kind == 'E') {
+                    Writer.Err(bytes);
+                } else {
+                    Writer.Out(bytes);
+                }
+            } catch (...) {
+                Stop(std::current_exception());
+                return false;
+            }
+        }
+    }
+
+    // Stops the batch with a failure that says why; false, for the caller to return.
+    bool Fail(const std::string& why) {
+        Stop(std::make_exception_ptr(std::runtime_error(why)));
+        return false;
     }
 
     bool Stopped() {

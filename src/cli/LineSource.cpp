@@ -1,0 +1,85 @@
+#include "LineSource.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+bool TVectorSource::Next(std::string& line) {
+    if (Position >= Lines.size()) {
+        return false;
+    }
+    line = Lines[Position++];
+    return true;
+}
+
+bool TStreamSource::Next(std::string& line) {
+    if (!std::getline(Stream, line)) {
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return true;
+}
+
+// Bytes already read into the stream's buffer, or readable without waiting, count as ready.
+bool TStreamSource::Ready() {
+    return Stream.good() && Stream.rdbuf()->in_avail() > 0;
+}
+
+bool TDescriptorSource::ReadMore() {
+    if (Ended) {
+        return false;
+    }
+    constexpr std::size_t ReadSize = 1 << 16;
+    Buffer.erase(0, Start);
+    Start = 0;
+    const std::size_t used = Buffer.size();
+    Buffer.resize(used + ReadSize);
+    ssize_t got = 0;
+    do {
+        got = ::read(Fd, Buffer.data() + used, ReadSize);
+    } while (got < 0 && errno == EINTR);
+    // A failed read ends the input, as it ends a stream's.
+    Buffer.resize(used + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    Ended = got <= 0;
+    return !Ended;
+}
+
+bool TDescriptorSource::Next(std::string& line) {
+    std::size_t searched = Start;
+    for (;;) {
+        const std::size_t end = Buffer.find('\n', searched);
+        if (end != std::string::npos) {
+            line.assign(Buffer, Start, end - Start);
+            Start = end + 1;
+            break;
+        }
+        searched = Buffer.size() - Start; // where the search goes on once the bytes move down
+        if (!ReadMore()) {
+            if (Start == Buffer.size()) {
+                return false;
+            }
+            line.assign(Buffer, Start);
+            Start = Buffer.size();
+            break;
+        }
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return true;
+}
+
+// Bytes already read, or readable without waiting, count as ready.
+bool TDescriptorSource::Ready() {
+    if (Start < Buffer.size()) {
+        return true;
+    }
+    if (Ended) {
+        return false;
+    }
+    pollfd input{Fd, POLLIN, 0};
+    return ::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
+}
