@@ -118,3 +118,23 @@ QImage DecodeJpegImage(const unsigned char* data, std::size_t size) {
 QImage KeypadPicture() {
     return DecodeJpegImage(KeypadJpeg, KeypadJpeg_Size);
 }
+
+const QImage& KeypadImage() {
+    static const QImage picture = KeypadPicture();
+    return picture;
+}
+
+QPixmap KeypadPixmap(QSize logicalSize, qreal devicePixelRatio) {
+    const QImage& picture = KeypadImage();
+    if (picture.isNull() || logicalSize.isEmpty()) {
+        return {};
+    }
+    const QSize deviceSize(qRound(logicalSize.width() * devicePixelRatio),
+                           qRound(logicalSize.height() * devicePixelRatio));
+    QPixmap pixmap = QPixmap::fromImage(
+        picture.size() == deviceSize
+            ? picture
+            : picture.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}

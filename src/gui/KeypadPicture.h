@@ -1,9 +1,12 @@
 // The keypad picture of the main window: the embedded JPEG asset and its decoding. DecodeJpeg is
 // toolkit-free and trusts no byte; it yields either a whole RGB image or nothing at all.
-// The Qt layer only wraps its result in a deep-copied QImage.
+// The Qt layer wraps its result in a deep-copied QImage, decoded once for the program, and scales
+// it once for the device pixels of the control that shows it.
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
+#include <QSize>
 
 #include <cstddef>
 #include <vector>
@@ -32,3 +35,12 @@ QImage DecodeJpegImage(const unsigned char* data, std::size_t size);
 
 // The embedded keypad picture, or a null QImage if the asset does not decode.
 QImage KeypadPicture();
+
+// The keypad picture, decoded from the embedded JPEG by the first call (the program makes it at
+// start) and shared by every later call; a null image when the asset does not decode.
+const QImage& KeypadImage();
+
+// The keypad picture for a control of logicalSize on a screen of devicePixelRatio: scaled once,
+// from its own pixels straight to the device pixels the control covers (none when they are the
+// same), and marked with the ratio so it is drawn pixel for pixel. Null when the picture is.
+QPixmap KeypadPixmap(QSize logicalSize, qreal devicePixelRatio);

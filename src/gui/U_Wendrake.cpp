@@ -5,29 +5,27 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QSvgRenderer>
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "KeypadPicture.h"
 #include "ResultMemo.h"
 #include "UDict.h"
 #include "UserInterface.h"
+#include "WendrakeIcon.h"
 #include "WordFinder.h"
 
 TForm1* Form1 = nullptr;
@@ -53,9 +51,27 @@ const char* const TestNumbers[] = {
     "43556", "266472885284667", "226262177548", "78624126315859", "6338196816618837329", "46631364",
 };
 
+// The stored layout, in design pixels: the client area, the attribution line along its bottom
+// edge, the fonts' pixel sizes, and each control's place on Panel1.
 constexpr int ClientWidth = 1362;
 constexpr int ClientHeight = 640;
 constexpr int StaticTextHeight = 23;
+constexpr int FormFontPixels = 14;
+constexpr int LinkFontPixels = 17;
+constexpr int PanelFontPixels = 20;
+constexpr TDesignRect Label1Rect{392, 240, 265, 97};
+// The keypad picture's place, and its size where the picture does not decode; else the
+// picture's own size.
+constexpr TDesignRect Image1Rect{48, 240, 250, 342};
+// Label2 takes its text's size, so only its place is stored.
+constexpr TDesignRect Label2Place{392, 424, 0, 0};
+constexpr TDesignRect GenerateBtnRect{393, 367, 208, 28};
+constexpr TDesignRect Memo2Rect{32, 16, 473, 193};
+constexpr TDesignRect WordEdtRect{392, 336, 225, 31};
+constexpr TDesignRect Memo1Rect{696, 56, 329, 385};
+constexpr TDesignRect ListBox1Rect{392, 448, 241, 153};
+// In the free space right of Memo1, level with its top.
+constexpr TDesignRect PhoneModeChkRect{1048, 56, 250, 28};
 
 // The one boundary between the handlers and Qt's event loop: an exception that leaves a handler
 // goes to the application's error report and the window carries on. A report that itself fails
@@ -79,65 +95,19 @@ QFont ArialFont(int pixelSize) {
 
 } // namespace
 
-double ScreenScale() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInch() / DesignPixelsPerInch : 1.0;
-}
-
-const QImage& KeypadImage() {
-    static const QImage picture = KeypadPicture();
-    return picture;
-}
-
-TScaleSplit SplitScaleFactor(double factor) {
-    if (!(factor > 0) || !std::isfinite(factor)) {
-        return {}; // Qt ignores such a factor too
-    }
-    const double whole = std::max(1.0, std::round(factor));
-    return {whole, factor / whole};
-}
-
-QPixmap KeypadPixmap(QSize logicalSize, qreal devicePixelRatio) {
-    const QImage& picture = KeypadImage();
-    if (picture.isNull() || logicalSize.isEmpty()) {
-        return {};
-    }
-    const QSize deviceSize(qRound(logicalSize.width() * devicePixelRatio),
-                           qRound(logicalSize.height() * devicePixelRatio));
-    QPixmap pixmap = QPixmap::fromImage(
-        picture.size() == deviceSize
-            ? picture
-            : picture.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    return pixmap;
-}
-
-QIcon WendrakeIcon() {
-    // Drawn here rather than through Qt's SVG icon plugin, so the icon needs no plugin at run time.
-    QSvgRenderer renderer(QStringLiteral(":/icons/wendrake.svg"));
-    QIcon icon;
-    if (!renderer.isValid()) {
-        return icon; // a null icon: the window manager shows its default one
-    }
-    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-void TStaticText::mouseReleaseEvent(QMouseEvent* event) {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit Click();
-    }
-}
-
 TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
+    SetUpWindow();
+    BuildAttribution();
+    BuildPanel();
+    BuildResultControls();
+    LayOutPanel();
+    OrderTabs();
+    ConnectHandlers();
+    PlaceWindow();
+}
+
+// The title, the icon, the background of a dialog and the form's font.
+void TForm1::SetUpWindow() {
     setWindowTitle(QStringLiteral("Mirrowen"));
     // The program's start gives every window the icon; a form made without it draws its own.
     if (QGuiApplication::windowIcon().isNull()) {
@@ -147,24 +117,30 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
     setAutoFillBackground(true);
-    setFont(ArialFont(Scaled(14)));
+    setFont(ArialFont(Scaled(FormFontPixels)));
+}
 
+// The attribution line, a link to the project's web page.
+void TForm1::BuildAttribution() {
     StaticText1 = new TStaticText(
         QStringLiteral("Wendrake, by the Wendrake authors: %1").arg(WendrakeWebAddress), this);
     StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setCursor(Qt::PointingHandCursor);
-    QFont linkFont = ArialFont(Scaled(17));
+    QFont linkFont = ArialFont(Scaled(LinkFontPixels));
     linkFont.setUnderline(true);
     StaticText1->setFont(linkFont);
     QPalette linkPalette = StaticText1->palette();
     linkPalette.setColor(QPalette::WindowText, Qt::blue);
     StaticText1->setPalette(linkPalette);
+}
 
+// The panel, and on it the help, the keypad picture and the request's controls.
+void TForm1::BuildPanel() {
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
-    Panel1->setFont(ArialFont(Scaled(20)));
+    Panel1->setFont(ArialFont(Scaled(PanelFontPixels)));
 
     Label1 = new QLabel(
         QStringLiteral(
@@ -173,26 +149,13 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setWordWrap(true);
-    Label1->setGeometry(DesignRect(392, 240, 265, 97));
 
-    // The picture sets the control's size; it is scaled with the layout so the keypad keeps its
-    // place beside the controls on every screen.
     Image1 = new QLabel(Panel1);
-    const QImage& picture = KeypadImage();
-    if (picture.isNull()) {
-        Image1->setGeometry(DesignRect(48, 240, 250, 342));
-    } else {
-        Image1->setGeometry(DesignRect(48, 240, picture.width(), picture.height()));
-        Image1->setPixmap(KeypadPixmap(Image1->size(), devicePixelRatioF()));
-    }
 
     Label2 = new QLabel(QStringLiteral("Test numbers (click)"), Panel1);
     Label2->setTextFormat(Qt::PlainText);
-    Label2->adjustSize(); // its size is its text's in the panel's font
-    Label2->move(Scaled(392), Scaled(424));
 
     GenerateBtn = new QPushButton(QStringLiteral("Generate words"), Panel1);
-    GenerateBtn->setGeometry(DesignRect(393, 367, 208, 28));
     GenerateBtn->setAutoDefault(false);
     GenerateBtn->setDefault(false);
     GenerateBtn->setAccessibleName(QStringLiteral("Generate words"));
@@ -203,14 +166,14 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
     }
     Memo2 = new QPlainTextEdit(helpLines.join(QLatin1Char('\n')), Panel1);
     SetUpTextBox(*Memo2);
-    Memo2->setGeometry(DesignRect(32, 16, 473, 193));
 
     WordEdt = new QLineEdit(QStringLiteral("43556"), Panel1);
-    WordEdt->setGeometry(DesignRect(392, 336, 225, 31));
     WordEdt->setAccessibleName(QStringLiteral("Numbers to translate"));
+}
 
+// The result box, the test numbers and the phone-number mode's switch.
+void TForm1::BuildResultControls() {
     Memo1 = new TResultMemo(QStringLiteral("Translations show here"), Panel1);
-    Memo1->setGeometry(DesignRect(696, 56, 329, 385));
     for (QWidget* memo : std::initializer_list<QWidget*>{Memo1, Memo1->Editor, Memo1->Viewer}) {
         memo->setAccessibleName(QStringLiteral("Translations"));
     }
@@ -220,42 +183,65 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
         ListBox1->addItem(QString::fromLatin1(number));
     }
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setGeometry(DesignRect(392, 448, 241, 153));
     ListBox1->setAccessibleName(QStringLiteral("Test numbers"));
-    ListBox1->viewport()->installEventFilter(this);
 
-    // In the free space right of Memo1, level with its top.
     PhoneModeChk = new QCheckBox(QStringLiteral("Phone number mode"), Panel1);
-    PhoneModeChk->setGeometry(DesignRect(1048, 56, 250, 28));
     PhoneModeChk->setToolTip(QStringLiteral(
         "Words in a phone number: type it in any written form, such as +1 (800) 356-9377 or "
         "1-800-FLOWERS. Letters stand for their keys on the standard keypad, Q on 7; digits "
         "that spell no word are kept."));
+}
 
+// Every control of the panel at its place in the stored layout.
+void TForm1::LayOutPanel() {
+    Label1->setGeometry(DesignRect(Label1Rect));
+    // The picture sets the control's size; it is scaled with the layout so the keypad keeps its
+    // place beside the controls on every screen.
+    const QImage& picture = KeypadImage();
+    if (picture.isNull()) {
+        Image1->setGeometry(DesignRect(Image1Rect));
+    } else {
+        Image1->setGeometry(
+            DesignRect({Image1Rect.Left, Image1Rect.Top, picture.width(), picture.height()}));
+        Image1->setPixmap(KeypadPixmap(Image1->size(), devicePixelRatioF()));
+    }
+    Label2->adjustSize(); // its size is its text's in the panel's font
+    Label2->move(Scaled(Label2Place.Left), Scaled(Label2Place.Top));
+    GenerateBtn->setGeometry(DesignRect(GenerateBtnRect));
+    Memo2->setGeometry(DesignRect(Memo2Rect));
+    WordEdt->setGeometry(DesignRect(WordEdtRect));
+    Memo1->setGeometry(DesignRect(Memo1Rect));
+    ListBox1->setGeometry(DesignRect(ListBox1Rect));
+    PhoneModeChk->setGeometry(DesignRect(PhoneModeChkRect));
+}
+
+// Tab walks from the button through the text boxes to the list and the switch; the button
+// starts with the focus.
+void TForm1::OrderTabs() {
     setTabOrder(GenerateBtn, Memo2);
     setTabOrder(Memo2, WordEdt);
     setTabOrder(WordEdt, Memo1);
     setTabOrder(Memo1, ListBox1);
     setTabOrder(ListBox1, PhoneModeChk);
     GenerateBtn->setFocus();
+}
 
+// Every handler runs behind the error boundary.
+void TForm1::ConnectHandlers() {
+    ListBox1->viewport()->installEventFilter(this);
     connect(GenerateBtn, &QPushButton::clicked, this,
             [this] { Guarded([this] { GenerateBtnClick(GenerateBtn); }); });
     connect(WordEdt, &QLineEdit::returnPressed, this,
             [this] { Guarded([this] { GenerateBtnClick(WordEdt); }); });
     connect(ListBox1, &QListWidget::itemSelectionChanged, this,
             [this] { Guarded([this] { ListBox1Click(ListBox1); }); });
-    // The list reports a press after it has changed the selection, so only a press on the row
-    // that was already selected is left to run here.
-    connect(ListBox1, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
-        const int row = std::exchange(RowSelectedBeforePress, -1);
-        if (index.isValid() && index.row() == row && ListBox1->item(row)->isSelected()) {
-            Guarded([this] { ListBox1Click(ListBox1); });
-        }
-    });
+    connect(ListBox1, &QAbstractItemView::pressed, this, &TForm1::ListBox1Press);
     connect(StaticText1, &TStaticText::Click, this,
             [this] { Guarded([this] { StaticText1Click(StaticText1); }); });
+}
 
+// The client area at its scaled size, centred on the primary screen, and the edge controls.
+void TForm1::PlaceWindow() {
     const QSize clientSize(Scaled(ClientWidth), Scaled(ClientHeight));
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) {
@@ -266,6 +252,15 @@ TForm1::TForm1(double scale, QWidget* parent) : QWidget(parent), Scale(scale) {
     }
     setMinimumSize(MinimumClientSize());
     PlaceEdgeControls();
+}
+
+// The list reports a press after it has changed the selection, so only a press on the row that
+// was already selected is left to run here.
+void TForm1::ListBox1Press(const QModelIndex& index) {
+    const int row = std::exchange(RowSelectedBeforePress, -1);
+    if (index.isValid() && index.row() == row && ListBox1->item(row)->isSelected()) {
+        Guarded([this] { ListBox1Click(ListBox1); });
+    }
 }
 
 TForm1::~TForm1() {
@@ -279,10 +274,10 @@ int TForm1::Scaled(int designPixels) const {
     return static_cast<int>(std::lround(designPixels * Scale));
 }
 
-QRect TForm1::DesignRect(int left, int top, int width, int height) const {
-    const int x = Scaled(left);
-    const int y = Scaled(top);
-    return QRect(x, y, Scaled(left + width) - x, Scaled(top + height) - y);
+QRect TForm1::DesignRect(const TDesignRect& rect) const {
+    const int x = Scaled(rect.Left);
+    const int y = Scaled(rect.Top);
+    return QRect(x, y, Scaled(rect.Left + rect.Width) - x, Scaled(rect.Top + rect.Height) - y);
 }
 
 bool TForm1::event(QEvent* event) {

@@ -1,21 +1,24 @@
-// The main window: TForm1 creates every control at its place in the stored layout, scaled from
-// its design resolution, and its handlers join the controls to the dictionary and the word
-// finder. Form1 is the program's one main window; the dictionary's dialog form dies with it.
+// The main window: TForm1's constructor only wires things up (it builds the controls, lays them
+// out at their places in the stored layout, scaled from its design resolution, and connects the
+// handlers), and its thin handlers join the controls to the dictionary and the word finder.
+// Form1 is the program's one main window; the dictionary's dialog form dies with it.
 #pragma once
 
-#include <QIcon>
-#include <QImage>
-#include <QLabel>
-#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
+// The window's scale and its keypad picture, which the form's users make and check with it.
+#include "KeypadPicture.h"
 #include "PhoneRequest.h"
+#include "StaticText.h"
+#include "WindowScale.h"
 
 class QCheckBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 class TResultMemo;
@@ -23,45 +26,12 @@ class TResultMemo;
 // The project's web page, named by the attribution line and opened by a click on it.
 inline constexpr char WendrakeWebAddress[] = "https://wendrake.example.org/";
 
-// The layout's positions and sizes are pixels on a screen of this many pixels per inch.
-inline constexpr double DesignPixelsPerInch = 120.0;
-// Logical pixels of the primary screen per design pixel. REQUIRES: a QGuiApplication exists.
-double ScreenScale();
-
-// A scale factor asked of Qt (QT_SCALE_FACTOR) as two: the whole device pixel ratio that Qt
-// applies, at least 1, and the rest, by which the form scales its layout itself. At a fractional
-// device pixel ratio Qt places controls between device pixels, where framed boxes lose edges of
-// their frames, and every picture is drawn scaled.
-struct TScaleSplit {
-    double Qt = 1;
-    double Form = 1;
-};
-TScaleSplit SplitScaleFactor(double factor);
-
-// The keypad picture, decoded from the embedded JPEG by the first call (the program makes it at
-// start) and shared by every later call; a null image when the asset does not decode.
-const QImage& KeypadImage();
-
-// The keypad picture for a control of logicalSize on a screen of devicePixelRatio: scaled once,
-// from its own pixels straight to the device pixels the control covers (none when they are the
-// same), and marked with the ratio so it is drawn pixel for pixel. Null when the picture is.
-QPixmap KeypadPixmap(QSize logicalSize, qreal devicePixelRatio);
-
-// The program's icon, drawn from the embedded wendrake.svg at the sizes desktops ask for.
-QIcon WendrakeIcon();
-
-// A static text that reports a left-button click released over it, as a link does.
-class TStaticText : public QLabel {
-    Q_OBJECT
-
-public:
-    using QLabel::QLabel;
-
-signals:
-    void Click();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+// A rectangle of the stored layout, in design pixels.
+struct TDesignRect {
+    int Left;
+    int Top;
+    int Width;
+    int Height;
 };
 
 class TForm1 : public QWidget {
@@ -105,9 +75,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The steps of the constructor, in order. The controls are made in the order of the fields
+    // above, which is also their order for the tab key's neighbours and the screen readers.
+    void SetUpWindow();
+    void BuildAttribution();
+    void BuildPanel();
+    void BuildResultControls();
+    void LayOutPanel();
+    void OrderTabs();
+    void ConnectHandlers();
+    void PlaceWindow();
+
+    // Runs ListBox1's test number again for a press on the row that was already selected, where
+    // the selection does not change.
+    void ListBox1Press(const QModelIndex& index);
+
     // A rectangle of the stored layout in this form's pixels. Edges are scaled, not sizes, so
     // controls that touch in the layout still touch after scaling.
-    QRect DesignRect(int left, int top, int width, int height) const;
+    QRect DesignRect(const TDesignRect& rect) const;
     int Scaled(int designPixels) const;
     // The attribution line along the bottom edge, the panel over the rest of the client area.
     void PlaceEdgeControls();

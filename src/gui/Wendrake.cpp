@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <exception>
 
+#include "KeypadPicture.h"
 #include "QtUserInterface.h"
 #include "UDict.h"
 #include "U_Wendrake.h"
+#include "WendrakeIcon.h"
+#include "WindowScale.h"
 
 namespace {
 
@@ -87,6 +90,58 @@ bool ArgumentsAreUsable() {
     return false;
 }
 
+// QT_SCALE_FACTOR as the user asked for it, and its split. Qt's own scaling keeps to whole
+// device pixel ratios; the form scales its layout by the rest of the resolution, so a 120 dpi
+// screen shows the design pixel for pixel. A scale factor asked of Qt is split the same way.
+struct TAskedScale {
+    QByteArray Asked;
+    bool Given = false;
+    TScaleSplit Split;
+};
+
+TAskedScale ReadAskedScale() {
+    TAskedScale scale;
+    scale.Asked = qgetenv("QT_SCALE_FACTOR");
+    const double factor = scale.Asked.trimmed().toDouble(&scale.Given);
+    scale.Split = scale.Given ? SplitScaleFactor(factor) : TScaleSplit{};
+    return scale;
+}
+
+// Qt is given the whole part of an asked factor while it makes the application object.
+void GiveQtItsScale(const TAskedScale& scale) {
+    if (scale.Given) {
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale.Split.Qt));
+    }
+}
+
+// The factor as asked, for the programs started from here.
+void PutBackAskedScale(const TAskedScale& scale) {
+    if (scale.Given) {
+        qputenv("QT_SCALE_FACTOR", scale.Asked);
+    }
+}
+
+// The dialogs' text at the size asked for: the application's font scaled by the form's part.
+void ScaleApplicationFont(double factor) {
+    if (factor == 1) {
+        return;
+    }
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * factor);
+    } else {
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
+    }
+    QApplication::setFont(font);
+}
+
+// The desktop entry's name and icon for the program's windows, in the title bar and the task
+// bar.
+void SetDesktopIdentity() {
+    QGuiApplication::setDesktopFileName(QStringLiteral("wendrake"));
+    QGuiApplication::setWindowIcon(WendrakeIcon());
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -100,39 +155,18 @@ int main(int argc, char* argv[]) {
         }
         KeypadImage();          // the picture support first: it decodes the keypad picture
         CreateMainDictionary(); // reads Dic.ini beside the program; loads no dictionary yet
-        // Qt's own scaling keeps to whole device pixel ratios; the form scales its layout by the
-        // rest of the resolution, so a 120 dpi screen shows the design pixel for pixel. A scale
-        // factor asked of Qt is split the same way.
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
             Qt::HighDpiScaleFactorRoundingPolicy::Round);
-        const QByteArray askedFactor = qgetenv("QT_SCALE_FACTOR");
-        bool factorGiven = false;
-        const double factor = askedFactor.trimmed().toDouble(&factorGiven);
-        const TScaleSplit split = factorGiven ? SplitScaleFactor(factor) : TScaleSplit{};
-        if (factorGiven) {
-            qputenv("QT_SCALE_FACTOR", QByteArray::number(split.Qt));
-        }
+        const TAskedScale scale = ReadAskedScale();
+        GiveQtItsScale(scale);
         QApplication application(argc, argv);
-        if (factorGiven) {
-            qputenv("QT_SCALE_FACTOR", askedFactor); // as asked, for the programs started from here
-        }
+        PutBackAskedScale(scale);
         if (!ArgumentsAreUsable()) {
             return 2;
         }
-        if (split.Form != 1) { // the dialogs' text at the size asked for
-            QFont font = QApplication::font();
-            if (font.pointSizeF() > 0) {
-                font.setPointSizeF(font.pointSizeF() * split.Form);
-            } else {
-                font.setPixelSize(std::max(1, qRound(font.pixelSize() * split.Form)));
-            }
-            QApplication::setFont(font);
-        }
-        // The desktop entry's name and icon for the program's windows, in the title bar and the
-        // task bar.
-        QGuiApplication::setDesktopFileName(QStringLiteral("wendrake"));
-        QGuiApplication::setWindowIcon(WendrakeIcon());
-        TForm1 window(ScreenScale() * split.Form);
+        ScaleApplicationFont(scale.Split.Form);
+        SetDesktopIdentity();
+        TForm1 window(ScreenScale() * scale.Split.Form);
         Form1 = &window;
         TQtUserInterface userInterface(Form1);
         SetUserInterface(&userInterface);
