@@ -209,7 +209,7 @@ TEST_F(LocationsTest, UnwritableUserDicIniIsReported) {
     }
     EXPECT_EQ(report.rfind("Unable to write to " + UserIni(), 0), 0u) << report;
     EXPECT_EQ(ReadAll(PathOf("config")), "a file where the folder should be");
-    EXPECT_EQ(fs::directory_iterator(Bin()), fs::directory_iterator());
+    EXPECT_EQ(NamesIn(Bin()), TWords{});
 }
 
 } // namespace

@@ -476,9 +476,7 @@ TEST_F(OpenDictionaryTest, ReadOnlySaveTargetIsRefusedAndKept) {
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0444u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder),
-                            std::filesystem::directory_iterator()),
-              2);
+    EXPECT_EQ(NamesIn(Folder), (TWords{"Keep.Dic", "words.txt"}));
 }
 
 TEST_F(OpenDictionaryTest, FailedSaveKeepsTheOldFile) {
@@ -488,9 +486,7 @@ TEST_F(OpenDictionaryTest, FailedSaveKeepsTheOldFile) {
     EXPECT_THROW(dictionary.SaveToFile(PathOf("folder.dic")), EInOutError);
     EXPECT_THROW(dictionary.SaveToFile(PathOf("no/such/folder.dic")), EInOutError);
     EXPECT_TRUE(std::filesystem::is_directory(PathOf("folder.dic")));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder),
-                            std::filesystem::directory_iterator()),
-              2); // no temporary file left behind
+    EXPECT_EQ(NamesIn(Folder), (TWords{"folder.dic", "words.txt"})); // no temporary file left
 }
 
 // Finding the large dictionary through Dic.ini beside the program.
