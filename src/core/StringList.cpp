@@ -7,10 +7,7 @@
 #include <stdexcept>
 
 #include "Parallel.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "Simd.h"
 
 namespace {
 
@@ -26,7 +23,7 @@ constexpr std::size_t ChunkSize = 64;
 // Bits for the line feeds among the 64 bytes at data; returns is set when a carriage return is
 // among them.
 std::uint64_t FindBreaks(const char* data, bool& returns) {
-#if defined(__SSE2__)
+#if WENDRAKE_USE_SSE2
     const __m128i lineFeed = _mm_set1_epi8('\n');
     const __m128i carriageReturn = _mm_set1_epi8('\r');
     const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));

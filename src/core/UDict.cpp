@@ -19,11 +19,8 @@
 #include "IniFile.h"
 #include "LineReaders.h"
 #include "Parallel.h"
+#include "Simd.h"
 #include "WordListText.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -322,7 +319,7 @@ void IndexEntries(const char* at, const char* const stopAt, const char* const li
             std::memcpy(wordBuffer + kept, from, length);
         });
     };
-#if defined(__SSE2__)
+#if WENDRAKE_USE_SSE2
     // Where the list goes on far enough, an entry's first sixteen bytes show its line feed, and
     // the same bytes after the header are the decoded letters, stored at once. Entries of
     // fifteen letters or more, and empty ones, take the general way.
@@ -373,7 +370,7 @@ const char* FindRunStart(const char* from, const char* const linesEnd) {
     }
     // An entry starts after every line feed; the last byte is a line feed and starts nothing.
     const char* at = from;
-#if defined(__SSE2__)
+#if WENDRAKE_USE_SSE2
     const __m128i lineFeed = _mm_set1_epi8('\n');
     const __m128i prefixMask = _mm_set1_epi8(static_cast<char>(EntryPrefixMask));
     while (linesEnd - at > 17) {

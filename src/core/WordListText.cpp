@@ -16,11 +16,8 @@
 #include "AsciiCase.h"
 #include "LineReaders.h"
 #include "Parallel.h"
+#include "Simd.h"
 #include "UDict.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -39,7 +36,7 @@ std::uint64_t ChunkLetters(std::conditional_t<Lower, char*, const char*> data, s
         bytes = padded;
     }
     std::uint64_t letters = 0;
-#if defined(__SSE2__)
+#if WENDRAKE_USE_SSE2
     // A byte lies in the 26 values from first exactly when, moved so that first becomes -128,
     // it is below -102 as a signed byte.
     const __m128i toUpperA = _mm_set1_epi8(static_cast<char>(0x80 - 'A'));
