@@ -24,7 +24,7 @@ template <typename TWork> void RunInParallel(std::size_t n, std::size_t threads,
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failureLock;
-    auto drain = [&] {
+    auto drain = [&next, &failure, &failureLock, &work, n] {
         for (std::size_t i; (i = next.fetch_add(1)) < n;) {
             try {
                 work(i);
@@ -36,7 +36,7 @@ template <typename TWork> void RunInParallel(std::size_t n, std::size_t threads,
             }
         }
     };
-    std::vector<std::thread> helpers;
+    std::vector<std::jthread> helpers;
     for (std::size_t i = 1; i < std::min(n, threads); ++i) {
         try {
             helpers.emplace_back(drain);
@@ -45,7 +45,7 @@ template <typename TWork> void RunInParallel(std::size_t n, std::size_t threads,
         }
     }
     drain();
-    for (std::thread& helper : helpers) {
+    for (std::jthread& helper : helpers) {
         helper.join();
     }
     if (failure) {
