@@ -26,7 +26,6 @@ namespace {
 
 constexpr unsigned char BeforeA = 'a' - 1;
 constexpr unsigned char EndSlotLetter = 'z' + 1;
-constexpr int MaxPrefixCount = 15;
 
 bool IsLetter(unsigned char c) {
     return c >= 'a' && c <= 'z';
@@ -57,53 +56,7 @@ std::uint64_t BigEndianHead(const char* data) {
     return head;
 }
 
-// The prefix count of word after previousWord: their common leading bytes, at most 15.
-std::size_t SharedPrefix(std::string_view previousWord, std::string_view word) {
-    std::size_t shorter = std::min({word.size(), previousWord.size(), std::size_t{MaxPrefixCount}});
-    std::size_t prefixCount = 0;
-    while (prefixCount < shorter && word[prefixCount] == previousWord[prefixCount]) {
-        ++prefixCount;
-    }
-    return prefixCount;
-}
-
-// Decodes into word without a fresh allocation, for the scan's hot loop.
-void DecodeEntryInto(std::string_view previousWord, std::string_view entry, std::string& word,
-                     bool& excluded, bool& flag5, bool& flag4) {
-    unsigned char header = static_cast<unsigned char>(entry[0]);
-    std::size_t prefixCount = header & EntryPrefixMask;
-    excluded = (header & EntryExcluded) != 0;
-    flag5 = (header & EntryFlag5) != 0;
-    flag4 = (header & EntryFlag4) != 0;
-    word.assign(previousWord.substr(0, prefixCount));
-    word.append(entry.substr(1));
-}
-
-// The file forms are told apart by the first byte: a compressed dictionary file starts with the
-// header of an entry with prefix count 0. Any other first byte, a byte-order mark or an accented
-// letter among them, is the start of a text.
-bool IsCompressedDictionaryStart(int firstByte) {
-    return firstByte >= EntryAlwaysSet && (firstByte & EntryPrefixMask) == 0;
-}
-
 } // namespace
-
-std::string EncodeEntry(std::string_view previousWord, std::string_view word, bool excluded,
-                        bool flag5, bool flag4) {
-    std::size_t prefixCount = SharedPrefix(previousWord, word);
-    std::string entry(1, static_cast<char>(EntryAlwaysSet | (excluded ? EntryExcluded : 0) |
-                                           (flag5 ? EntryFlag5 : 0) | (flag4 ? EntryFlag4 : 0) |
-                                           prefixCount));
-    entry.append(word.substr(prefixCount));
-    return entry;
-}
-
-std::string DecodeEntry(std::string_view previousWord, std::string_view entry, bool& excluded,
-                        bool& flag5, bool& flag4) {
-    std::string word;
-    DecodeEntryInto(previousWord, entry, word, excluded, flag5, flag4);
-    return word;
-}
 
 std::string_view RestOfRestartWord(std::string_view entry, std::size_t keptCount) {
     if (entry.empty()) {
@@ -112,33 +65,6 @@ std::string_view RestOfRestartWord(std::string_view entry, std::size_t keptCount
     const std::size_t prefixCount = FirstByteValue(entry) & EntryPrefixMask;
     const std::size_t own = keptCount > prefixCount ? keptCount - prefixCount : 0;
     return entry.substr(std::min(entry.size(), 1 + own));
-}
-
-int FirstByteValue(std::string_view text) {
-    return static_cast<unsigned char>(text[0]);
-}
-
-void ExtractNextWord(std::string_view line, int& position, std::string_view& word) {
-    word = {};
-    if (line.empty() || position <= 0) {
-        return;
-    }
-    // The line is read as if it ended with ",": a run always ends at a separator, and past the
-    // last letter there is no further word.
-    std::size_t i = static_cast<std::size_t>(position) - 1;
-    while (i < line.size() && !IsLetter(static_cast<unsigned char>(line[i]))) {
-        ++i;
-    }
-    if (i >= line.size()) {
-        position = 0;
-        return;
-    }
-    const std::size_t start = i;
-    while (i < line.size() && IsLetter(static_cast<unsigned char>(line[i]))) {
-        ++i;
-    }
-    word = line.substr(start, i - start);
-    position = static_cast<int>(i) + 2;
 }
 
 TDic::TDic() : TDic(ProgramFolder()) {}
@@ -710,10 +636,7 @@ void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag
         ScanWord.append(RestOfRestartWord(entry, kept.size()));
     }
     // The plain scan would have decoded this entry, and its flags would stand until the next.
-    const int header = FirstByteValue(entry);
-    excluded = (header & EntryExcluded) != 0;
-    flag5 = (header & EntryFlag5) != 0;
-    flag4 = (header & EntryFlag4) != 0;
+    ReadEntryFlags(FirstByteValue(entry), excluded, flag5, flag4);
 }
 
 std::string TDic::RestartWord(std::size_t k) const {

@@ -3,13 +3,7 @@
 // and finds its large dictionary through Dic.ini. TDicForm owns the file-open dialog, and
 // MainDictionary is the program's one TDic.
 //
-// Entry format (also the line format of a compressed dictionary file, "Full.Dic"): one header
-// byte, then the letters of the word that follow the prefix it shares with the previous entry's
-// word. Header bits: 7 always set; 6 excluded (never given out as a result); 5 and 4 two
-// attributes carried through unread; 3..0 the shared prefix count, 0 to 15. The first entry of
-// each initial letter has prefix count 0, so a letter's block decodes without earlier entries.
-// The file holds one entry a line, in list order, lines split by CR LF, LF or CR; no header,
-// count or trailer.
+// The entry format is written down in DicEntry.h.
 #pragma once
 
 #include <cstdint>
@@ -18,34 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "DicEntry.h"
 #include "DigitIndex.h"
 #include "Locations.h"
 #include "OffsetTable.h"
 #include "StringList.h"
 #include "UserInterface.h"
+#include "WordListText.h"
 
-inline constexpr unsigned char EntryAlwaysSet = 0x80;
-inline constexpr unsigned char EntryExcluded = 0x40;
-inline constexpr unsigned char EntryFlag5 = 0x20;
-inline constexpr unsigned char EntryFlag4 = 0x10;
-inline constexpr unsigned char EntryPrefixMask = 0x0F;
-
-// The entry that stores word after previousWord: the shared prefix is capped at 15 letters.
-std::string EncodeEntry(std::string_view previousWord, std::string_view word, bool excluded,
-                        bool flag5, bool flag4);
-// The word that entry stores after previousWord, and its flags. REQUIRES: entry is not empty.
-std::string DecodeEntry(std::string_view previousWord, std::string_view entry, bool& excluded,
-                        bool& flag5, bool& flag4);
 // Of a restart point's word, the letters after the keptCount that the restart index keeps, where
 // it keeps only some: the rest of its entry's own letters.
 std::string_view RestOfRestartWord(std::string_view entry, std::size_t keptCount);
-// The value 0..255 of the first byte. REQUIRES: text is not empty.
-int FirstByteValue(std::string_view text);
-
-// Takes the next run of the letters a to z out of line, starting at position (from 1), and moves
-// position past the separator that ended the run. Position 0 means the line holds no further
-// word; word is then empty. Every byte other than a to z, capitals included, separates words.
-void ExtractNextWord(std::string_view line, int& position, std::string_view& word);
 
 struct TScanBounds {
     unsigned char FirstLetter = 0;

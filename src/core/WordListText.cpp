@@ -14,14 +14,16 @@
 #include <unistd.h>
 
 #include "AsciiCase.h"
+#include "DicEntry.h"
 #include "LineReaders.h"
 #include "Parallel.h"
 #include "Simd.h"
-#include "UDict.h"
 
 namespace {
 
-constexpr std::size_t MaxPrefixCount = 15;
+bool IsLetter(unsigned char c) {
+    return c >= 'a' && c <= 'z';
+}
 
 constexpr std::size_t TextChunkSize = 64;
 
@@ -505,6 +507,29 @@ void ExtractTextWords(std::string& text, std::vector<std::string_view>& words,
         beforeLast = last;
         last = word;
     });
+}
+
+void ExtractNextWord(std::string_view line, int& position, std::string_view& word) {
+    word = {};
+    if (line.empty() || position <= 0) {
+        return;
+    }
+    // The line is read as if it ended with ",": a run always ends at a separator, and past the
+    // last letter there is no further word.
+    std::size_t i = static_cast<std::size_t>(position) - 1;
+    while (i < line.size() && !IsLetter(static_cast<unsigned char>(line[i]))) {
+        ++i;
+    }
+    if (i >= line.size()) {
+        position = 0;
+        return;
+    }
+    const std::size_t start = i;
+    while (i < line.size() && IsLetter(static_cast<unsigned char>(line[i]))) {
+        ++i;
+    }
+    word = line.substr(start, i - start);
+    position = static_cast<int>(i) + 2;
 }
 
 void LoadWordListText(std::string bytes, TStringList& list) {

@@ -16,6 +16,11 @@
 void ExtractTextWords(std::string& text, std::vector<std::string_view>& words,
                       bool dropRecentRepeats);
 
+// Takes the next run of the letters a to z out of line, starting at position (from 1), and moves
+// position past the separator that ended the run. Position 0 means the line holds no further
+// word; word is then empty. Every byte other than a to z, capitals included, separates words.
+void ExtractNextWord(std::string_view line, int& position, std::string_view& word);
+
 // How a load refers to a word while it sorts: by its start in the text, in 32 bits where the
 // text allows (below 4 GiB), or in 64.
 enum class TWordStarts { Fitting, Wide };
