@@ -60,11 +60,11 @@ bool ReadPixels(jpeg_decompress_struct& info, TJpegControl& control, const unsig
     }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3 || info.output_width != info.image_width ||
+    if (info.output_components != RgbBytesPerPixel || info.output_width != info.image_width ||
         info.output_height != info.image_height) {
         return false;
     }
-    const std::size_t stride = std::size_t{info.output_width} * 3;
+    const std::size_t stride = std::size_t{info.output_width} * RgbBytesPerPixel;
     image.Pixels.resize(stride * info.output_height);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image.Pixels.data() + stride * info.output_scanline;
@@ -110,7 +110,7 @@ QImage DecodeJpegImage(const unsigned char* data, std::size_t size) {
     if (!DecodeJpeg(data, size, image)) {
         return {};
     }
-    return QImage(image.Pixels.data(), image.Width, image.Height, image.Width * 3,
+    return QImage(image.Pixels.data(), image.Width, image.Height, image.Width * RgbBytesPerPixel,
                   QImage::Format_RGB888)
         .copy();
 }

@@ -15,7 +15,11 @@
 extern const unsigned char KeypadJpeg[];
 extern const std::size_t KeypadJpeg_Size;
 
-// Either empty (all zero, no pixels) or Width * Height * 3 bytes of RGB, rows packed top down.
+// The bytes of one pixel of a TRgbImage: red, green and blue.
+inline constexpr int RgbBytesPerPixel = 3;
+
+// Either empty (all zero, no pixels) or Width * Height * RgbBytesPerPixel bytes of RGB, rows
+// packed top down.
 struct TRgbImage {
     int Width = 0;
     int Height = 0;
