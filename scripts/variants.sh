@@ -3,6 +3,7 @@
 # as errors, and runs the core tests (core-tests and phone-tests) in each:
 #   no-gui   without the window (-DWENDRAKE_GUI=OFF); its install is checked too
 #   clang    every target built with clang and libstdc++
+#   no-simd  the word list's scans on their plain paths (-DWENDRAKE_SIMD=OFF), without the window
 # Usage: scripts/variants.sh [VARIANT...]; without a variant, all of them. A variant that fails
 # to build or whose tests fail stops the script with a non-zero status.
 set -euo pipefail
@@ -10,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test variants
 
 variants=("$@")
-[ ${#variants[@]} -gt 0 ] || variants=(no-gui clang)
+[ ${#variants[@]} -gt 0 ] || variants=(no-gui clang no-simd)
 
 # Runs the core tests of the build in $1. They are run directly rather than through ctest so that
 # each variant pays only for the tests it is there for.
@@ -33,8 +34,13 @@ for variant in "${variants[@]}"; do
       CC=clang CXX=clang++ BUILD_DIR=$build "$root/scripts/build.sh" -DWENDRAKE_WERROR=ON
       run_core_tests "$build"
       ;;
+    no-simd)
+      BUILD_DIR=$build "$root/scripts/build.sh" -DWENDRAKE_WERROR=ON -DWENDRAKE_SIMD=OFF \
+        -DWENDRAKE_GUI=OFF
+      run_core_tests "$build"
+      ;;
     *)
-      echo "variants.sh: unknown variant $variant (no-gui, clang)" >&2
+      echo "variants.sh: unknown variant $variant (no-gui, clang, no-simd)" >&2
       exit 2
       ;;
   esac
