@@ -1,0 +1,95 @@
+// The window's phone-number mode: the ranked renderings of a number in the result box, the mode
+// that Enter and the test numbers follow, never stored, and the phone finder that follows the
+// dictionary the window reads.
+#include "MainWindowFixture.h"
+
+#include <QFile>
+
+#include "PhoneWords.h"
+
+namespace {
+
+TEST_F(TMainWindowTest, PhoneNumberModeShowsTheRankedRenderings) {
+    // 3569377 spells FLOWERS, FLOW and ERS; 22 spells AA, AB, BA and BB.
+    WriteFile("Full.Dic", "flowers flow ers hello\naa ab ba bb\n");
+    StartWindow();
+    EXPECT_FALSE(Form->PhoneModeChk->isChecked());
+    QTest::mouseClick(Form->PhoneModeChk, Qt::LeftButton);
+    ASSERT_TRUE(Form->PhoneModeChk->isChecked());
+    const struct {
+        QString Input;
+        QStringList Lines;
+    } cases[] = {
+        {"+1 (800) 356-9377",
+         {"4 renderings:", "+1-800-FLOWERS", "+1-800-FLOW-ERS", "+1-800-FLOW-377",
+          "+1-800-356-9-ERS"}},
+        {"1.800.FLOWERS",
+         {"4 renderings:", "1-800-FLOWERS", "1-800-FLOW-ERS", "1-800-FLOW-377", "1-800-3569-ERS"}},
+        {"+1 356 9377",
+         {"4 renderings:", "+1-FLOWERS", "+1-FLOW-ERS", "+1-FLOW-377", "+1-356-9-ERS",
+          "(\"+1 356 9377\": not a valid international number)"}},
+        {"+44 20 7946 0000", {"No words fit this number."}},
+        {"356*9377",
+         {"\"356*9377\" is not a phone number: \"*\" is not a digit, a letter or a separator"}},
+        {"", {"\"\" is not a phone number: it holds no digit"}},
+        {"1234567890123456",
+         {"\"1234567890123456\" is not a phone number: it has 16 digits, more than 15"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Input.toStdString());
+        EXPECT_EQ(Generate(c.Input), c.Lines);
+    }
+
+    // More renderings than are shown: the header says so, and the best ten follow.
+    const QStringList many = Generate("+1 800 222 2222");
+    ASSERT_EQ(many.size(), 11);
+    EXPECT_EQ(many[0], "440 renderings, the best 10:");
+    EXPECT_EQ(many.mid(1, 3),
+              (QStringList{"+1-800-2-AA-AA-AA", "+1-800-2-AA-AA-AB", "+1-800-2-AA-AA-BA"}));
+
+    // Enter and a test number run in the mode in force.
+    Form->WordEdt->setText("1-800-FLOW-ERS");
+    QTest::keyClick(Form->WordEdt, Qt::Key_Return);
+    EXPECT_EQ(Lines(Form->Memo1).mid(0, 2), (QStringList{"4 renderings:", "1-800-FLOWERS"}));
+    ClickListEntry(0);
+    EXPECT_EQ(Lines(Form->Memo1),
+              (QStringList{"1 rendering:", "HELLO",
+                           "(\"43556\": not a valid number in region " +
+                               QString::fromStdString(DefaultPhoneRegion()) + ")"}));
+
+    // Off again, the request is the word finder's; the mode is never stored.
+    QTest::mouseClick(Form->PhoneModeChk, Qt::LeftButton);
+    EXPECT_EQ(Generate("+1 (800) 356-9377").first(), "Unhandled characters \"+ (00) -\" ignored.");
+    QTest::mouseClick(Form->PhoneModeChk, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(PathOf("Dic.ini"))));
+    Ui.reset();
+    Form.reset();
+    StartWindow();
+    EXPECT_FALSE(Form->PhoneModeChk->isChecked());
+}
+
+TEST_F(TMainWindowTest, PhoneNumberModeFollowsTheDictionaryItReads) {
+    FileAnswers = {std::nullopt}; // no dictionary at start: the dialog is cancelled
+    StartWindow();
+    const auto run = [this](bool phoneMode, const QString& input) {
+        Form->PhoneModeChk->setChecked(phoneMode);
+        Form->WordEdt->setText(input);
+        QTest::mouseClick(Form->GenerateBtn, Qt::LeftButton);
+        return Lines(Form->Memo1);
+    };
+    const QStringList none{"No words fit this number."};
+    EXPECT_EQ(run(true, "+44 20 7946 0000"), none);
+    // A word request in between indexes the empty list, under the phone finder built over it.
+    EXPECT_EQ(run(false, "43556"), QStringList{""});
+    EXPECT_EQ(run(true, "+44 20 7946 0000"), none);
+
+    WriteFile("words.txt", "flowers\n");
+    MainDictionary->OpenDictionary(PathOf("words.txt"));
+    EXPECT_EQ(run(true, "+1 800 356 9377"), (QStringList{"1 rendering:", "+1-800-FLOWERS"}));
+    WriteFile("words.txt", "flow\n");
+    MainDictionary->OpenDictionary(PathOf("words.txt"));
+    EXPECT_EQ(run(false, "3569"), QStringList{" FLOW"});
+    EXPECT_EQ(run(true, "+1 800 356 9377"), (QStringList{"1 rendering:", "+1-800-FLOW-377"}));
+}
+
+} // namespace
