@@ -1,7 +1,9 @@
-// The file services the dictionary needs: an existence test, the program's own folder, whole-file
-// reads and a write that replaces a file only once its new content is complete on disk.
+// The file service, the one place where the program reads and writes files: an existence test,
+// the program's own folder, whole-file reads of regular files only, and a write that replaces a
+// file only once its new content is complete on disk. FileSystem.cpp reads, FileReplace.cpp writes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,11 @@ std::string VisibleName(std::string_view name);
 // The whole content of a file. Throws EInOutError naming the file when it cannot be read or is
 // no regular file (a folder, a FIFO or a device put in its place is never read).
 std::string ReadFileBytes(const std::string& fileName);
+
+// ReadFileBytes for a file that may be absent: nothing when no file has that name (a missing
+// file, a missing folder on the way or a symbolic link that leads nowhere). Throws as
+// ReadFileBytes does on every other failure.
+std::optional<std::string> ReadFileIfPresent(const std::string& fileName);
 
 // The file that a write to fileName replaces: fileName itself, or the end of its chain of
 // symbolic links, which may not exist yet. Empty when the chain cannot be followed.

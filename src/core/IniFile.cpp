@@ -4,14 +4,9 @@
 #include "FileSystem.h"
 #include "InOutError.h"
 
-#include <cerrno>
-#include <filesystem>
+#include <optional>
 #include <string_view>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -118,34 +113,44 @@ std::string WrittenValue(const std::string& value) {
     return value;
 }
 
-enum class TLoad { Ok, Missing, Failed };
-
-// Reads a whole regular file into text.
-TLoad Load(const std::string& fileName, std::string& text) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
-    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? TLoad::Missing : TLoad::Failed;
-    struct stat st {};
-    TLoad result = TLoad::Failed;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        text.clear();
-        text.reserve(static_cast<std::size_t>(st.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                text.append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0) {
-                result = TLoad::Ok;
-                break;
-            } else if (errno != EINTR) {
-                break;
-            }
-        }
+// The text of the file, or nothing when it is absent: missing, or not to be read (a folder, a
+// FIFO or a device in its place, or a file the user may not read).
+std::optional<std::string> TextIfReadable(const std::string& fileName) {
+    try {
+        return ReadFileIfPresent(fileName);
+    } catch (const EInOutError&) {
+        return std::nullopt;
     }
-    close(fd);
-    return result;
+}
+
+// Sets key in section to value in the text of a file, changing no other byte: the value of the
+// first matching key is replaced; else a new entry follows the last line of the first matching
+// section; else a new section with the entry ends the text.
+void SetEntry(std::string& text, std::string_view section, std::string_view key,
+              const std::string& value) {
+    const std::string_view eol = FirstLineEnding(text);
+    const TFound found = Find(text, section, key);
+    const std::string written = WrittenValue(value);
+    std::string entry = std::string(key) + "=" + written;
+    if (found.Key) {
+        text.replace(found.KeyEnd, found.LineEnd - found.KeyEnd, "=" + written);
+    } else if (found.Section) {
+        // A new entry ends with the break of the line it follows: the file's first break could
+        // be a lone CR, which an LF right after the entry would join into one CR LF, taking a
+        // line away. That line's own break cannot: a CR before an LF would have been CR LF.
+        if (found.InsertNeedsBreak) {
+            entry.insert(0, eol).append(eol);
+        } else {
+            const std::size_t breakAt = text.find_last_not_of("\r\n", found.InsertAt - 1) + 1;
+            entry.append(text, breakAt, found.InsertAt - breakAt);
+        }
+        text.insert(found.InsertAt, entry);
+    } else {
+        if (text.size() > BodyStart(text) && text.back() != '\r' && text.back() != '\n')
+            text.append(eol);
+        text.append("[").append(section).append("]").append(eol);
+        text.append(entry).append(eol);
+    }
 }
 
 } // namespace
@@ -154,9 +159,10 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    std::string text;
-    if (Load(FFileName, text) != TLoad::Ok)
+    const std::optional<std::string> read = TextIfReadable(FFileName);
+    if (!read)
         return defaultValue;
+    const std::string& text = *read;
     const TFound found = Find(text, Trim(section), Trim(key));
     if (!found.Key)
         return defaultValue;
@@ -177,33 +183,13 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     if (target.empty())
         throw failure;
     std::string text;
-    if (Load(target, text) == TLoad::Failed) // a missing file is created
+    try {
+        text = ReadFileIfPresent(target).value_or(""); // a missing file is created
+    } catch (const EInOutError&) {
         throw failure;
-
-    const std::string_view sectionName = Trim(section), keyName = Trim(key);
-    const std::string_view eol = FirstLineEnding(text);
-    const TFound found = Find(text, sectionName, keyName);
-    const std::string written = WrittenValue(value);
-    std::string entry = std::string(keyName) + "=" + written;
-    if (found.Key) {
-        text.replace(found.KeyEnd, found.LineEnd - found.KeyEnd, "=" + written);
-    } else if (found.Section) {
-        // A new entry ends with the break of the line it follows: the file's first break could
-        // be a lone CR, which an LF right after the entry would join into one CR LF, taking a
-        // line away. That line's own break cannot: a CR before an LF would have been CR LF.
-        if (found.InsertNeedsBreak) {
-            entry.insert(0, eol).append(eol);
-        } else {
-            const std::size_t breakAt = text.find_last_not_of("\r\n", found.InsertAt - 1) + 1;
-            entry.append(text, breakAt, found.InsertAt - breakAt);
-        }
-        text.insert(found.InsertAt, entry);
-    } else {
-        if (text.size() > BodyStart(text) && text.back() != '\r' && text.back() != '\n')
-            text.append(eol);
-        text.append("[").append(sectionName).append("]").append(eol);
-        text.append(entry).append(eol);
     }
+
+    SetEntry(text, Trim(section), Trim(key), value);
     std::string reason;
     if (!ReplaceFile(FFileName, text, true, reason))
         throw failure;
