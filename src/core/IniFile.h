@@ -1,10 +1,11 @@
 // An INI file read and written with the Windows profile-string conventions that users' Dic.ini
-// files were written for: section and key names match without regard to ASCII case, blanks
-// around names and values are trimmed, a value in a matching pair of quotes loses them, and the
-// first matching section and the first matching key in it win. A write changes only the bytes
-// of the one entry it touches and replaces the file atomically (through a symbolic link); a
-// value that reading would change is written in quotes, so that every value reads back as it
-// was written.
+// files were written for. Invariants: a write changes only the bytes of the one entry it touches
+// and replaces the file as a whole through the file service; every value reads back as written.
+//
+// Section and key names match without regard to ASCII case, blanks around names and values are
+// trimmed, a value in a matching pair of quotes loses them, and the first matching section and
+// the first matching key in it win. The file is replaced atomically, also through a symbolic
+// link; a value that reading would change is written in quotes.
 #pragma once
 
 #include <string>

@@ -11,6 +11,11 @@
 
 namespace {
 
+constexpr mode_t AnyWriteBit = 0222;
+// Each folder made on the way to Dic.ini, as the base folder for user settings is: the user's
+// alone.
+constexpr mode_t SettingsFolderMode = 0700;
+
 // The bundled dictionary where an installed program finds it, or empty.
 std::string InstalledDictionary(const std::string& exeFolder) {
     const std::string file =
@@ -29,7 +34,7 @@ bool MayAddFileTo(const std::string& folder) {
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return true;
     }
-    return (info.st_mode & 0222) != 0 &&
+    return (info.st_mode & AnyWriteBit) != 0 &&
            ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
@@ -79,11 +84,11 @@ void PrepareDicIniFolder(const std::string& iniFile) {
     if (config.empty() || iniFile.rfind(config, 0) != 0) {
         return;
     }
-    // Each missing folder on the way, created as the base folder for user settings is: 0700.
+    // Each missing folder on the way.
     const std::filesystem::path folder = std::filesystem::path(iniFile).parent_path();
     std::filesystem::path path;
     for (const std::filesystem::path& part : folder) {
         path /= part;
-        ::mkdir(path.c_str(), 0700);
+        ::mkdir(path.c_str(), SettingsFolderMode);
     }
 }

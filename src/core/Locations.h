@@ -1,9 +1,10 @@
 // Where the program finds its own files: the bundled dictionary Full.Dic and the settings file
-// Dic.ini. A program in a folder of its own (a build tree, a portable folder) keeps both beside
-// it. An installed program finds Full.Dic in ../share/wendrake/ from its folder, and keeps its
-// Dic.ini in the user's configuration folder, since a folder of programs holds no settings; so
-// does a program whose folder cannot be written. A Dic.ini beside the program is used whenever
-// one is there.
+// Dic.ini. Invariant: a Dic.ini beside the program is used whenever one is there.
+//
+// A program in a folder of its own (a build tree, a portable folder) keeps both beside it. An
+// installed program finds Full.Dic in ../share/wendrake/ from its folder, and keeps its Dic.ini
+// in the user's configuration folder, since a folder of programs holds no settings; so does a
+// program whose folder cannot be written.
 #pragma once
 
 #include <string>

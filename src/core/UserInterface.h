@@ -1,7 +1,6 @@
 // The few things the dictionary asks of a user interface: a modal file-open dialog, a message
-// box with an OK button, the busy cursor and the report of an unhandled error. The window, the
-// command line and the tests each install their own implementation; the core never links a
-// toolkit.
+// box with an OK button, the busy cursor and the report of an unhandled error. One implementation
+// is in force at a time (the window's, the command line's, a test's); the core links no toolkit.
 #pragma once
 
 #include <exception>
