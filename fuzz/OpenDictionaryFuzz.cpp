@@ -270,16 +270,10 @@ void CheckRequest(TDic& dictionary, const TModel* model, const std::string& inpu
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    TQuietUserInterface& ui = QuietUserInterface();
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string& folder = ScratchFolder();
-    const std::string fileName = folder + "dictionary";
-    WriteScratchFile(fileName, bytes);
-
-    TDic dictionary(folder);
+// Opens fileName, which exists: no message, the name kept, the index fresh and sound, the
+// cursor put back.
+void OpenExistingFile(TDic& dictionary, const std::string& fileName,
+                      const TQuietUserInterface& ui) {
     const int messages = ui.Messages;
     dictionary.OpenDictionary(fileName);
     Require(ui.Messages == messages, "an existing file opens without a message");
@@ -287,59 +281,81 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!dictionary.IndexStale, "the index is rebuilt after a load");
     Require(ui.Cursor == TCursor::Default, "the cursor is put back");
     CheckIndex(dictionary);
+}
 
-    const TDecoded decoded = Decode(dictionary);
-    const auto first = size > 0 ? static_cast<unsigned char>(bytes[0]) : 0;
-    const bool compressed = first >= EntryAlwaysSet && (first & EntryPrefixMask) == 0;
-    if (!compressed) {
-        const std::set<std::string> words = TextWords(bytes);
-        std::vector<std::string> loaded;
-        for (const TModelWord& word : decoded.Words) {
-            Require(!word.Excluded, "a text's words are never excluded");
-            loaded.push_back(word.Word);
-        }
-        Require(decoded.WellFormed, "a text gives a well-formed list");
-        Require(loaded == std::vector<std::string>(words.begin(), words.end()),
-                "a text gives exactly its runs of letters, sorted, each once");
+// The first byte tells the form: a header byte with no prefix count starts a compressed file.
+bool IsCompressed(std::string_view bytes) {
+    const auto first = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+    return first >= EntryAlwaysSet && (first & EntryPrefixMask) == 0;
+}
+
+// A text gives a well-formed list of exactly its runs of letters, none excluded.
+void CheckTextWords(std::string_view bytes, const TDecoded& decoded) {
+    const std::set<std::string> words = TextWords(bytes);
+    std::vector<std::string> loaded;
+    for (const TModelWord& word : decoded.Words) {
+        Require(!word.Excluded, "a text's words are never excluded");
+        loaded.push_back(word.Word);
     }
+    Require(decoded.WellFormed, "a text gives a well-formed list");
+    Require(loaded == std::vector<std::string>(words.begin(), words.end()),
+            "a text gives exactly its runs of letters, sorted, each once");
+}
 
-    const std::vector<std::string> probes = ProbesOf(decoded.Words);
+// A few fixed requests and two of the list's own words.
+std::vector<std::string> RequestsOf(const std::vector<TModelWord>& words) {
     std::vector<std::string> requests = {"228", "43556", "2", "22122", "9999", "2x81"};
-    requests.push_back(RequestOf(decoded.Words, 0));
-    requests.push_back(RequestOf(decoded.Words, decoded.Words.size() / 2));
-    if (decoded.WellFormed) {
-        TModel model(decoded.Words);
-        CheckIndexOfSortedList(dictionary, model.Words);
-        Require(static_cast<std::size_t>(dictionary.MaxWordLength) == model.MaxLength,
-                "MaxWordLength is the longest word's length");
-        CheckQueries(dictionary, model, probes);
-        for (const std::string& input : requests) {
-            CheckRequest(dictionary, &model, input);
-        }
-        // Marking a word excluded changes that word's flag and nothing else.
-        if (!model.Words.empty()) {
-            TModelWord& marked = model.Words[model.Words.size() / 2];
-            Require(dictionary.ExcludeWord(marked.Word) == (marked.Word.size() <= 255),
-                    "ExcludeWord finds a word of the list");
-            marked.Excluded = marked.Excluded || marked.Word.size() <= 255;
-            const TDecoded after = Decode(dictionary);
-            Require(after.Words.size() == model.Words.size(), "excluding keeps every entry");
-            for (std::size_t i = 0; i < model.Words.size(); ++i) {
-                const TModelWord& word = after.Words[i];
-                const TModelWord& expected = model.Words[i];
-                Require(word.Word == expected.Word && word.Excluded == expected.Excluded &&
-                            word.Flag5 == expected.Flag5 && word.Flag4 == expected.Flag4,
-                        "excluding changes one flag only");
-            }
-            CheckQueries(dictionary, model, {marked.Word, marked.Word.substr(0, 1)});
-        }
-    } else {
-        SurviveQueries(dictionary, probes);
-        for (const std::string& input : requests) {
-            CheckRequest(dictionary, nullptr, input);
-        }
-    }
+    requests.push_back(RequestOf(words, 0));
+    requests.push_back(RequestOf(words, words.size() / 2));
+    return requests;
+}
 
+// Marking a word excluded changes that word's flag and nothing else; model follows the mark.
+void CheckExcludeChangesOneFlag(TDic& dictionary, TModel& model) {
+    TModelWord& marked = model.Words[model.Words.size() / 2];
+    Require(dictionary.ExcludeWord(marked.Word) == (marked.Word.size() <= 255),
+            "ExcludeWord finds a word of the list");
+    marked.Excluded = marked.Excluded || marked.Word.size() <= 255;
+    const TDecoded after = Decode(dictionary);
+    Require(after.Words.size() == model.Words.size(), "excluding keeps every entry");
+    for (std::size_t i = 0; i < model.Words.size(); ++i) {
+        const TModelWord& word = after.Words[i];
+        const TModelWord& expected = model.Words[i];
+        Require(word.Word == expected.Word && word.Excluded == expected.Excluded &&
+                    word.Flag5 == expected.Flag5 && word.Flag4 == expected.Flag4,
+                "excluding changes one flag only");
+    }
+    CheckQueries(dictionary, model, {marked.Word, marked.Word.substr(0, 1)});
+}
+
+// A well-formed list answers its index, queries and requests as the sorted model does.
+void CheckWellFormedList(TDic& dictionary, const std::vector<TModelWord>& words,
+                         const std::vector<std::string>& probes,
+                         const std::vector<std::string>& requests) {
+    TModel model(words);
+    CheckIndexOfSortedList(dictionary, model.Words);
+    Require(static_cast<std::size_t>(dictionary.MaxWordLength) == model.MaxLength,
+            "MaxWordLength is the longest word's length");
+    CheckQueries(dictionary, model, probes);
+    for (const std::string& input : requests) {
+        CheckRequest(dictionary, &model, input);
+    }
+    if (!model.Words.empty()) {
+        CheckExcludeChangesOneFlag(dictionary, model);
+    }
+}
+
+// A damaged list survives the queries and requests.
+void SurviveDamagedList(TDic& dictionary, const std::vector<std::string>& probes,
+                        const std::vector<std::string>& requests) {
+    SurviveQueries(dictionary, probes);
+    for (const std::string& input : requests) {
+        CheckRequest(dictionary, nullptr, input);
+    }
+}
+
+// A save into folder loads back entry for entry and leaves no temporary file.
+void CheckSaveLoadsBack(const TDic& dictionary, const std::string& folder) {
     const std::string savedName = folder + "saved.dic";
     dictionary.SaveToFile(savedName);
     TDic reloaded(folder);
@@ -348,5 +364,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a saved dictionary loads back as it was");
     Require(ScratchEntries() == std::vector<std::string>({"dictionary", "saved.dic"}),
             "a save leaves no temporary file");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const TQuietUserInterface& ui = QuietUserInterface();
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string& folder = ScratchFolder();
+    const std::string fileName = folder + "dictionary";
+    WriteScratchFile(fileName, bytes);
+
+    TDic dictionary(folder);
+    OpenExistingFile(dictionary, fileName, ui);
+    const TDecoded decoded = Decode(dictionary);
+    if (!IsCompressed(bytes)) {
+        CheckTextWords(bytes, decoded);
+    }
+    const std::vector<std::string> probes = ProbesOf(decoded.Words);
+    const std::vector<std::string> requests = RequestsOf(decoded.Words);
+    if (decoded.WellFormed) {
+        CheckWellFormedList(dictionary, decoded.Words, probes, requests);
+    } else {
+        SurviveDamagedList(dictionary, probes, requests);
+    }
+    CheckSaveLoadsBack(dictionary, folder);
     return 0;
 }
