@@ -107,49 +107,66 @@ std::vector<TLine> LinesOf(std::string_view text) {
     return lines;
 }
 
-// The write changed no byte outside the entry's line. With the key present, exactly that line
-// may differ, and only after its key. Otherwise the new lines are the old ones with the entry
-// (and, for a new section, its header first) inserted in one place, each with a line break; the
-// old last line may have gained a break for them.
-void CheckOnlyTheEntryChanged(std::string_view before, std::string_view after,
-                              std::string_view section, std::string_view key,
-                              std::string_view value, bool keyExisted) {
+// The lines of a file before and after a write, past a byte-order mark both keep, and how many
+// of them stand the same at the start (Prefix) and at the end (Suffix), apart from each other.
+struct TChangedLines {
+    std::vector<TLine> Old, New;
+    std::size_t Prefix = 0, Suffix = 0;
+
+    std::size_t OldChanged() const { return Old.size() - Prefix - Suffix; }
+    std::size_t NewChanged() const { return New.size() - Prefix - Suffix; }
+};
+
+TChangedLines CompareLines(std::string_view before, std::string_view after) {
     constexpr std::string_view Bom = "\xEF\xBB\xBF";
     Require(before.starts_with(Bom) == after.starts_with(Bom), "the byte-order mark is kept");
     if (before.starts_with(Bom)) {
         before.remove_prefix(Bom.size());
         after.remove_prefix(Bom.size());
     }
-    const std::vector<TLine> oldLines = LinesOf(before), newLines = LinesOf(after);
-    std::size_t prefix = 0;
+    TChangedLines lines{LinesOf(before), LinesOf(after)};
+    const std::vector<TLine>& oldLines = lines.Old;
+    const std::vector<TLine>& newLines = lines.New;
+    std::size_t& prefix = lines.Prefix;
     while (prefix < oldLines.size() && prefix < newLines.size() &&
            oldLines[prefix] == newLines[prefix]) {
         ++prefix;
     }
-    std::size_t suffix = 0;
+    std::size_t& suffix = lines.Suffix;
     while (suffix < oldLines.size() - prefix && suffix < newLines.size() - prefix &&
            oldLines[oldLines.size() - 1 - suffix] == newLines[newLines.size() - 1 - suffix]) {
         ++suffix;
     }
-    const std::size_t oldChanged = oldLines.size() - prefix - suffix;
-    const std::size_t newChanged = newLines.size() - prefix - suffix;
-    const std::string entry = std::string(Trim(key)) + "=" + WrittenOf(value);
-    if (keyExisted) {
-        Require(oldChanged == newChanged && oldChanged <= 1, "only the entry's line changes");
-        if (oldChanged == 1) {
-            const TLine& old = oldLines[prefix];
-            const TLine& now = newLines[prefix];
-            const std::string_view keyPart = old.Content.substr(0, old.Content.find('='));
-            // The blanks before the key stay; with an empty key, every blank before the '='.
-            const std::size_t keyEnd = keyPart.find_last_not_of(" \t");
-            const std::string_view keptKey =
-                keyEnd == std::string_view::npos ? keyPart : keyPart.substr(0, keyEnd + 1);
-            Require(now.Break == old.Break, "the entry's line break is kept");
-            Require(now.Content == std::string(keptKey) + "=" + WrittenOf(value),
-                    "the entry's line keeps its key as written and takes the value");
-        }
-        return;
+    return lines;
+}
+
+// With the key present, exactly the entry's line may differ, and only after its key.
+void CheckEntryLineReplaced(const TChangedLines& lines, std::string_view value) {
+    Require(lines.OldChanged() == lines.NewChanged() && lines.OldChanged() <= 1,
+            "only the entry's line changes");
+    if (lines.OldChanged() == 1) {
+        const TLine& old = lines.Old[lines.Prefix];
+        const TLine& now = lines.New[lines.Prefix];
+        const std::string_view keyPart = old.Content.substr(0, old.Content.find('='));
+        // The blanks before the key stay; with an empty key, every blank before the '='.
+        const std::size_t keyEnd = keyPart.find_last_not_of(" \t");
+        const std::string_view keptKey =
+            keyEnd == std::string_view::npos ? keyPart : keyPart.substr(0, keyEnd + 1);
+        Require(now.Break == old.Break, "the entry's line break is kept");
+        Require(now.Content == std::string(keptKey) + "=" + WrittenOf(value),
+                "the entry's line keeps its key as written and takes the value");
     }
+}
+
+// Without the key, the new lines are the old ones with the entry (and, for a new section, its
+// header first) inserted in one place, each with a line break; the old last line may have
+// gained a break for them.
+void CheckEntryInserted(const TChangedLines& lines, std::string_view section,
+                        const std::string& entry) {
+    const std::vector<TLine>& oldLines = lines.Old;
+    const std::vector<TLine>& newLines = lines.New;
+    const std::size_t prefix = lines.Prefix, suffix = lines.Suffix;
+    const std::size_t oldChanged = lines.OldChanged();
     if (oldChanged == 1) {
         // The old last line, which had no break, gained one.
         Require(suffix == 0 && prefix + 1 == oldLines.size() && oldLines[prefix].Break.empty() &&
@@ -170,6 +187,19 @@ void CheckOnlyTheEntryChanged(std::string_view before, std::string_view after,
     Require(newLines[at].Content == entry, "the new entry's line");
     for (std::size_t i = newLines.size() - suffix - inserted; i < newLines.size() - suffix; ++i) {
         Require(!newLines[i].Break.empty(), "an added line ends with a break");
+    }
+}
+
+// The write changed no byte outside the entry's line: it replaced that line when the key was
+// there, and inserted the entry otherwise.
+void CheckOnlyTheEntryChanged(std::string_view before, std::string_view after,
+                              std::string_view section, std::string_view key,
+                              std::string_view value, bool keyExisted) {
+    const TChangedLines lines = CompareLines(before, after);
+    if (keyExisted) {
+        CheckEntryLineReplaced(lines, value);
+    } else {
+        CheckEntryInserted(lines, section, std::string(Trim(key)) + "=" + WrittenOf(value));
     }
 }
 
