@@ -391,8 +391,13 @@ void TDigitIndex::Window(std::string_view key, std::size_t& low, std::size_t& hi
     const std::uint64_t head = KeyHead(key, CodeOfDigit);
     // The samples of key's leading digits, found in the table; only they are searched.
     const std::uint32_t lead = LeadOf(head);
-    const auto leadFirst = SampleHeads.begin() + LeadStarts[lead];
-    const auto leadEnd = SampleHeads.begin() + LeadStarts[lead + 1];
+    WindowOf(head, LeadStarts[lead], LeadStarts[lead + 1], low, high);
+}
+
+void TDigitIndex::WindowOf(std::uint64_t head, std::uint32_t firstSample, std::uint32_t endSample,
+                           std::size_t& low, std::size_t& high) const {
+    const auto leadFirst = SampleHeads.begin() + firstSample;
+    const auto leadEnd = SampleHeads.begin() + endSample;
     // Every rank before the last sample whose head is below key's lies below key; every rank
     // from the first sample whose head is above key's lies above it.
     const auto firstNotBelow = std::lower_bound(leadFirst, leadEnd, head);
@@ -467,14 +472,26 @@ std::uint32_t TDigitIndex::PositionAt(std::size_t rank) const {
 
 void TDigitIndex::DecodePosition(std::uint32_t position, std::string& word,
                                  unsigned char& header) const {
-    const std::uint32_t group = position / TStringList::GroupSize;
+    std::size_t cursor = 0;
     std::uint32_t start = 0, end = 0;
-    RestartStarts->Pair(group, start, end);
-    std::size_t cursor = List->StartOf(static_cast<int>(group * TStringList::GroupSize));
+    LocateGroup(position, cursor, start, end);
+    DecodeFromGroup(position, cursor, start, end, word, header);
+}
+
+void TDigitIndex::LocateGroup(std::uint32_t position, std::size_t& cursor,
+                              std::uint32_t& restartStart, std::uint32_t& restartEnd) const {
+    const std::uint32_t group = position / TStringList::GroupSize;
+    RestartStarts->Pair(group, restartStart, restartEnd);
+    cursor = List->StartOf(static_cast<int>(group * TStringList::GroupSize));
+}
+
+void TDigitIndex::DecodeFromGroup(std::uint32_t position, std::size_t cursor,
+                                  std::uint32_t restartStart, std::uint32_t restartEnd,
+                                  std::string& word, unsigned char& header) const {
     std::string_view entry = List->Next(cursor);
     // The restart word: its kept letters, then, where the index keeps only some, the rest of
     // its entry's.
-    const std::size_t kept = end - start;
+    const std::size_t kept = restartEnd - restartStart;
     const std::string_view rest =
         RestartWordsWhole ? std::string_view() : RestOfRestartWord(entry, kept);
     std::size_t length = kept + rest.size();
@@ -482,7 +499,7 @@ void TDigitIndex::DecodePosition(std::uint32_t position, std::string& word,
         word.resize(2 * length + 64);
     }
     char* bytes = word.data();
-    std::memcpy(bytes, RestartBytes + start, kept);
+    std::memcpy(bytes, RestartBytes + restartStart, kept);
     if (!rest.empty()) {
         std::memcpy(bytes + kept, rest.data(), rest.size());
     }
@@ -503,6 +520,90 @@ void TDigitIndex::DecodePosition(std::uint32_t position, std::string& word,
     }
     word.resize(length);
     header = entry.empty() ? 0 : static_cast<unsigned char>(entry[0]);
+}
+
+void TDigitIndex::FindWords(std::span<const std::string_view> keys, TWordsFound& found) const {
+    found.Words.clear();
+    found.Bytes.clear();
+    found.Candidates.clear();
+    FindWindows(keys, found);
+    FindCandidates(found);
+    DecodeCandidates(keys, found);
+}
+
+void TDigitIndex::FindWindows(std::span<const std::string_view> keys, TWordsFound& found) const {
+    found.Windows.resize(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        TWordsFound::TWindow& window = found.Windows[k];
+        window.IsKey = IsKey(keys[k]);
+        if (window.IsKey) {
+            window.Head = KeyHead(keys[k], CodeOfDigit);
+            window.Tag = TagOf(keys[k]);
+            __builtin_prefetch(&LeadStarts[LeadOf(window.Head)]);
+        }
+    }
+    for (TWordsFound::TWindow& window : found.Windows) {
+        if (window.IsKey) {
+            const std::uint32_t lead = LeadOf(window.Head);
+            window.FirstSample = LeadStarts[lead];
+            window.EndSample = LeadStarts[lead + 1];
+            __builtin_prefetch(SampleHeads.data() + window.FirstSample);
+        }
+    }
+    for (TWordsFound::TWindow& window : found.Windows) {
+        if (!window.IsKey) {
+            continue;
+        }
+        WindowOf(window.Head, window.FirstSample, window.EndSample, window.Low, window.High);
+        if (window.Low < window.High) {
+            __builtin_prefetch(Tags.data() + window.Low);
+            __builtin_prefetch(PackedPositions.data() + window.Low * PositionBits / 64);
+            __builtin_prefetch(PackedPositions.data() + (window.High - 1) * PositionBits / 64 + 1);
+        }
+    }
+}
+
+void TDigitIndex::FindCandidates(TWordsFound& found) const {
+    for (std::size_t k = 0; k < found.Windows.size(); ++k) {
+        const TWordsFound::TWindow& window = found.Windows[k];
+        if (!window.IsKey) {
+            continue;
+        }
+        for (std::size_t rank = window.Low; rank < window.High; ++rank) {
+            if (Tags[rank] == window.Tag) {
+                found.Candidates.push_back(
+                    {static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(rank), 0, 0, 0});
+            }
+        }
+    }
+    for (TWordsFound::TCandidate& candidate : found.Candidates) {
+        candidate.Position = PositionAt(candidate.Position);
+    }
+    const char* lines = List->Lines().data();
+    for (TWordsFound::TCandidate& candidate : found.Candidates) {
+        LocateGroup(candidate.Position, candidate.Cursor, candidate.RestartStart,
+                    candidate.RestartEnd);
+        __builtin_prefetch(RestartBytes + candidate.RestartStart);
+        // The entries up to the candidate's, an estimate of their length at most.
+        const std::size_t reach = (candidate.Position % TStringList::GroupSize) * 10 + 16;
+        for (std::size_t at = 0; at < reach; at += 64) {
+            __builtin_prefetch(lines + candidate.Cursor + at);
+        }
+    }
+}
+
+void TDigitIndex::DecodeCandidates(std::span<const std::string_view> keys,
+                                   TWordsFound& found) const {
+    unsigned char header = 0;
+    for (const TWordsFound::TCandidate& candidate : found.Candidates) {
+        DecodeFromGroup(candidate.Position, candidate.Cursor, candidate.RestartStart,
+                        candidate.RestartEnd, found.Scratch, header);
+        if (CompareKey(found.Scratch, keys[candidate.Key]) == 0) {
+            found.Words.push_back({candidate.Key, static_cast<std::uint32_t>(found.Bytes.size()),
+                                   static_cast<std::uint32_t>(found.Scratch.size()), header});
+            found.Bytes.append(found.Scratch);
+        }
+    }
 }
 
 std::size_t TDigitIndex::MemoryUsed() const {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,54 @@ public:
             }
         }
     }
+    // The words of several keys, found together so that the memory reads of one key's search
+    // overlap those of the others instead of waiting for them: on a large dictionary nearly every
+    // step of a search reads memory that is in no cache.
+    class TWordsFound {
+    public:
+        // Calls visit(std::size_t key, std::string_view word, unsigned char header) for every
+        // word found, key being its key's place among the keys given: key by key in the order
+        // given, and within a key what ForEachWord gives for it, in the same order.
+        template <typename TVisit> void ForEach(TVisit&& visit) const {
+            for (const TWord& found : Words) {
+                visit(static_cast<std::size_t>(found.Key),
+                      std::string_view(Bytes).substr(found.Start, found.Length), found.Header);
+            }
+        }
+
+    private:
+        friend class TDigitIndex;
+        struct TWord {
+            std::uint32_t Key;
+            std::uint32_t Start;
+            std::uint32_t Length;
+            unsigned char Header;
+        };
+        // Where a key's words lie: the samples of its leading digits, then the ranks between two
+        // samples, and its tag.
+        struct TWindow {
+            std::uint64_t Head;
+            std::uint32_t FirstSample, EndSample;
+            std::size_t Low, High;
+            std::uint8_t Tag;
+            bool IsKey;
+        };
+        // A rank of a key's window that carries the key's tag, and where its word is read.
+        struct TCandidate {
+            std::uint32_t Key;
+            std::uint32_t Position;
+            std::size_t Cursor;
+            std::uint32_t RestartStart, RestartEnd;
+        };
+        std::vector<TWord> Words;
+        std::string Bytes;
+        std::vector<TWindow> Windows;
+        std::vector<TCandidate> Candidates;
+        std::string Scratch;
+    };
+    // Finds the words of every key of keys into found, which a caller may keep from one call to
+    // the next so that its room is reused.
+    void FindWords(std::span<const std::string_view> keys, TWordsFound& found) const;
     // True when some indexed word's key begins with keyPrefix (lets a caller stop extending).
     bool HasKeyWithPrefix(std::string_view keyPrefix) const;
     std::size_t MemoryUsed() const; // heap bytes held
@@ -78,6 +127,10 @@ private:
     static std::uint8_t TagOf(std::string_view key);
     // The ranks low to high - 1 hold every word of key.
     void Window(std::string_view key, std::size_t& low, std::size_t& high) const;
+    // The same for the key of head, whose leading digits have the samples firstSample to
+    // endSample - 1.
+    void WindowOf(std::uint64_t head, std::uint32_t firstSample, std::uint32_t endSample,
+                  std::size_t& low, std::size_t& high) const;
     // The rank of the first word whose key is not below key. decoded tells whether word and
     // header hold that rank's word and header.
     std::size_t LowerBound(std::string_view key, std::string& word, unsigned char& header,
@@ -87,6 +140,16 @@ private:
     std::uint32_t PositionAt(std::size_t rank) const;
     // The word of the list's entry at position and that entry's header (0 for an empty entry).
     void DecodePosition(std::uint32_t position, std::string& word, unsigned char& header) const;
+    // The same from the start of position's group in the list (cursor) and in the restart words
+    // (restartStart to restartEnd), as LocateGroup gives them.
+    void DecodeFromGroup(std::uint32_t position, std::size_t cursor, std::uint32_t restartStart,
+                         std::uint32_t restartEnd, std::string& word, unsigned char& header) const;
+    void LocateGroup(std::uint32_t position, std::size_t& cursor, std::uint32_t& restartStart,
+                     std::uint32_t& restartEnd) const;
+    // The steps of FindWords, each for every key or candidate before the next begins.
+    void FindWindows(std::span<const std::string_view> keys, TWordsFound& found) const;
+    void FindCandidates(TWordsFound& found) const;
+    void DecodeCandidates(std::span<const std::string_view> keys, TWordsFound& found) const;
 
     const TStringList* List = nullptr;
     // The word of every GroupSize-th entry, back to back, with the start of each and one start

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <type_traits>
 
 #include "AsciiCase.h"
@@ -38,18 +39,28 @@ void MultiplyAddDecimal(std::string& number, std::uint64_t factor, std::uint64_t
     number.erase(0, std::min(firstNonZero, number.size() - 1));
 }
 
-// The words a segment spells, from the digit-key index: the same list as SearchSegment gives on a
-// list in ascending order. The keypad of a request spells no Q, so a word with a q is left out,
+// The words of the segments, from the digit-key index: the same lists as SearchSegment gives on
+// a list in ascending order. The keypad of a request spells no Q, so a word with a q is left out,
 // as is an excluded word (the index gives a repeated word's first entry, which decides, as it
 // does for ContainsWord). The scan's lengths are single bytes: a segment of 256 digits or more
-// finds nothing there.
-void IndexedSegment(const TDigitIndex& index, std::string_view segment, TStringList& list) {
-    if (segment.size() > std::numeric_limits<std::uint8_t>::max()) {
-        return;
+// finds nothing there. The segments are looked up together, so that their reads of memory
+// overlap.
+void IndexedSegments(const TDigitIndex& index, std::span<const std::string_view> segments,
+                     std::span<TStringList* const> lists) {
+    std::array<std::string_view, MaxSegments> keys;
+    std::array<TStringList*, MaxSegments> keyLists;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].size() <= std::numeric_limits<std::uint8_t>::max()) {
+            keys[count] = segments[i];
+            keyLists[count++] = lists[i];
+        }
     }
-    index.ForEachWord(segment, [&](std::string_view word, unsigned char header) {
+    TDigitIndex::TWordsFound found;
+    index.FindWords(std::span(keys.data(), count), found);
+    found.ForEach([&keyLists](std::size_t key, std::string_view word, unsigned char header) {
         if ((header & EntryExcluded) == 0 && word.find('q') == std::string_view::npos) {
-            list.Add(word);
+            keyLists[key]->Add(word);
         }
     });
 }
@@ -102,6 +113,11 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
     const bool useIndex = dictionary.UseDigitIndex && dictionary.HasRestartIndex();
     std::size_t start = 0;
     int segments = 0;
+    // The segments the index answers, looked up together once every segment is known.
+    const TDigitIndex* index = nullptr;
+    std::array<std::string_view, MaxSegments> indexed;
+    std::array<TStringList*, MaxSegments> indexedLists;
+    std::size_t indexedCount = 0;
     while (segments < MaxSegments) {
         std::size_t end = cleaned.find(Separator, start);
         if (end == std::string::npos) {
@@ -109,15 +125,21 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
         }
         std::string_view segment = std::string_view(cleaned).substr(start, end - start);
         if (!segment.empty()) {
-            const TDigitIndex* index = useIndex ? dictionary.IndexForRequests() : nullptr;
-            if (index != nullptr) {
-                IndexedSegment(*index, segment, SegmentCandidates[segments]);
+            const TDigitIndex* segmentIndex = useIndex ? dictionary.IndexForRequests() : nullptr;
+            if (segmentIndex != nullptr) {
+                index = segmentIndex;
+                indexed[indexedCount] = segment;
+                indexedLists[indexedCount++] = &SegmentCandidates[segments];
             } else {
                 SearchSegment(dictionary, segment, 1, "", SegmentCandidates[segments]);
             }
         }
         ++segments;
         start = end + 1;
+    }
+    if (indexedCount > 0) {
+        IndexedSegments(*index, std::span(indexed.data(), indexedCount),
+                        std::span(indexedLists.data(), indexedCount));
     }
     SegmentCandidates.resize(static_cast<std::size_t>(segments));
     for (const TStringList& list : SegmentCandidates) {

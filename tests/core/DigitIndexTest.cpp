@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "DictionaryEntries.h"
@@ -125,6 +126,25 @@ void ExpectIndexMatchesModel(const TDic& dictionary) {
                                    return entry.first.compare(0, key.size(), key) == 0;
                                });
         EXPECT_EQ(index.HasKeyWithPrefix(key), hasPrefix);
+    }
+    // Keys looked up together, in groups of one to seven, give each key's words as alone.
+    const std::vector<std::string> keys = ProbeKeys(model);
+    TDigitIndex::TWordsFound found;
+    for (std::size_t first = 0, size = 1; first < keys.size(); first += size, size = size % 7 + 1) {
+        const std::vector<std::string_view> group(
+            keys.begin() + static_cast<std::ptrdiff_t>(first),
+            keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), first + size)));
+        std::vector<std::tuple<std::size_t, std::string, unsigned char>> together, alone;
+        index.FindWords(group, found);
+        found.ForEach([&](std::size_t key, std::string_view word, unsigned char header) {
+            together.emplace_back(key, word, header);
+        });
+        for (std::size_t key = 0; key < group.size(); ++key) {
+            index.ForEachWord(group[key], [&](std::string_view word, unsigned char header) {
+                alone.emplace_back(key, word, header);
+            });
+        }
+        EXPECT_EQ(together, alone) << "keys from " << keys[first];
     }
 }
 
