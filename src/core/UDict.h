@@ -3,7 +3,7 @@
 // and finds its large dictionary through Dic.ini. TDicForm owns the file-open dialog, and
 // MainDictionary is the program's one TDic.
 //
-// The entry format is written down in DicEntry.h.
+// The entry format is written down in DicEntry.h; the indexing is defined in LetterIndex.cpp.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +14,13 @@
 
 #include "DicEntry.h"
 #include "DigitIndex.h"
+#include "LetterIndex.h"
 #include "Locations.h"
 #include "OffsetTable.h"
+#include "RestartIndex.h"
 #include "StringList.h"
 #include "UserInterface.h"
 #include "WordListText.h"
-
-// Of a restart point's word, the letters after the keptCount that the restart index keeps, where
-// it keeps only some: the rest of its entry's own letters.
-std::string_view RestOfRestartWord(std::string_view entry, std::size_t keptCount);
 
 struct TScanBounds {
     unsigned char FirstLetter = 0;
@@ -30,8 +28,6 @@ struct TScanBounds {
     std::uint8_t MinLength = 0;
     std::uint8_t MaxLength = 0;
 };
-
-inline constexpr int LetterIndexSlots = 27; // a to z, then the end slot
 
 class TDic {
 public:
@@ -76,14 +72,14 @@ public:
     // followed by eight bytes, and the start of each, one start more than the restart points;
     // the word's other letters are the rest of its entry's (RestOfRestartWord). They describe
     // the list only while HasRestartIndex() is true.
-    const std::string& RestartWordBytes() const { return RestartWords; }
-    const TOffsetTable& RestartWordStarts() const { return RestartStarts; }
+    const std::string& RestartWordBytes() const { return Restarts.Words; }
+    const TOffsetTable& RestartWordStarts() const { return Restarts.Starts; }
     // The word of restart point k: its kept letters, then the rest of its entry's.
     // REQUIRES: HasRestartIndex(), k < RestartWordStarts().Size() - 1.
     std::string RestartWord(std::size_t k) const;
     // True when the restart index keeps whole words, as it does for a list whose restart entries
     // take fewer letters from the word before than their prefix counts say.
-    bool RestartWordsAreWhole() const { return RestartWordsWhole; }
+    bool RestartWordsAreWhole() const { return Restarts.Whole; }
 
     // Requests find a segment's words in the digit-key index when the restart index is in use.
     // False makes them spell every segment out through HasPrefix and ContainsWord, as benchmarks
@@ -154,8 +150,8 @@ private:
     // word is below query, when the restart index describes the list as it is now. Every entry
     // passed over is below query, so the scan would have passed over it too.
     void SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag5, bool& flag4);
-    // The letters of restart point k's word after the keptCount that the restart index keeps.
-    std::string_view RestOfRestart(std::size_t k, std::size_t keptCount) const;
+    // Moves the scan to restart point `restart`, as if it had just decoded its entry.
+    void ScanFromRestart(std::size_t restart, bool& excluded, bool& flag5, bool& flag4);
 
     // Beside the program, or where an installed program keeps them (Locations.h).
     std::string IniFileName() const { return DicIniFile(ExeFolder); }
@@ -164,10 +160,8 @@ private:
     // The restart index, as RestartWordBytes() tells. It is usable only when the words of the
     // list are in ascending order, as they are in every well-formed dictionary, and only for the
     // list it was built from.
-    std::string RestartWords;
-    TOffsetTable RestartStarts; // one more than the restart points
+    TRestartIndex Restarts;
     bool RestartIndexUsable = false;
-    bool RestartWordsWhole = false;
     std::uint64_t RestartGeneration = 0;
     // Where the scan read last, so that reading on costs no search.
     std::int32_t CursorPosition = -1;
