@@ -3,7 +3,8 @@
 // and finds its large dictionary through Dic.ini. TDicForm owns the file-open dialog, and
 // MainDictionary is the program's one TDic.
 //
-// The entry format is written down in DicEntry.h; the indexing is defined in LetterIndex.cpp.
+// The entry format is written down in DicEntry.h; the scans and queries are defined in
+// DicScan.cpp, the indexing in LetterIndex.cpp and the opening and saving of files in DicFiles.cpp.
 #pragma once
 
 #include <cstdint>
