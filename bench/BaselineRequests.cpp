@@ -3,6 +3,8 @@
 // prints for them, each after the request and a tab. It reads the text by the same rules (cut at
 // byte 0x1A, carriage returns dropped, runs of the letters a to z after capitals are lowered),
 // and spells by the request keypad, which has no Q.
+// It measures nothing itself: bench/run.sh checks that its lines equal wendrake-cli's byte for
+// byte and times the two (goal 1), and times it with no request as the baseline of a load (goal 2).
 // Usage: wendrake-baseline WORDLIST <requests >lines
 #include <algorithm>
 #include <cstdio>

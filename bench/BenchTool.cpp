@@ -7,6 +7,8 @@
 //                             request keypad (no Q: words with a q are never chosen), joined by 1
 //   blocks FILE               FILE written to standard output in blocks of 1 MiB
 //   read FILE                 FILE read with read() in blocks of 1 MiB, nothing written
+// It measures nothing itself: its output is the input of the script's runs, and the timed runs
+// of blocks and read are the baselines of output and of a load.
 #include <algorithm>
 #include <array>
 #include <cstdio>

@@ -8,6 +8,11 @@
 //   buffer, beside counting them and beside writing the same number of fixed lines, with the
 //   heap that the stream holds at its peak above what it held before;
 // - the bytes per word that the finder's index holds.
+// Reading the output (Google Benchmark's table): BM_PhoneTop10 against BM_PhoneBaselineLookups
+// (goal: at most twice), the ns_per_line counter of BM_PhoneAllRenderings/0 (goal: at most 50)
+// against BM_PhoneAllBaselineLines, peak_heap_growth_bytes of BM_PhoneAllRenderings/0 and /1
+// (over lines lines), and key_table_bytes_per_word of BM_PhoneIndexMemory (goal: at most 4).
+// bench/run.sh prints these ratios beside their goals.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -163,12 +168,13 @@ void BM_PhoneAllRenderings(benchmark::State& state) {
         TOutput output;
         lines = 0;
         const std::size_t before = HeapInUse();
-        fixture.Finder->ForEachRendering(number, settings, [&](std::string_view text) {
-            output.Line(text);
-            if ((++lines & 0xFFFF) == 0) {
-                peak = std::max(peak, HeapInUse() - std::min(before, HeapInUse()));
-            }
-        });
+        fixture.Finder->ForEachRendering(
+            number, settings, [&output, &lines, &peak, before](std::string_view text) {
+                output.Line(text);
+                if ((++lines & 0xFFFF) == 0) {
+                    peak = std::max(peak, HeapInUse() - std::min(before, HeapInUse()));
+                }
+            });
     }
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["ns_per_line"] =

@@ -2,16 +2,24 @@
 // WENDRAKE_BENCH_WORDS, by default Debian's wamerican-huge), each beside a named baseline in the
 // same run: std::lower_bound on a sorted std::vector<std::string> of the same words, and the
 // plain scan from the letter's start.
+// Reading the output (Google Benchmark's table): compare a row with its baseline of the same
+// kind, HasPrefix/restart_index against HasPrefix/plain_scan and LowerBoundPrefix, Requests/*
+// by path, LoadCompressed against ReadCompressedFile (a bare read of the same file). Counters:
+// queries (how many the mix holds), per_request (the time of one request), bytes_per_word (of
+// the loaded dictionary, or of the digit-key index for BuildDigitIndex), heap_bytes_per_word
+// and words. The compressed files it loads are written in a temporary folder of its own, removed
+// at exit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "DigitIndex.h"
@@ -232,12 +240,39 @@ void LoadText(benchmark::State& state) {
     }
 }
 
+// A folder of this run's own in the system's temporary folder, removed with what it holds when
+// the program ends.
+class TTemporaryFolder {
+public:
+    TTemporaryFolder() {
+        std::string name =
+            (std::filesystem::temp_directory_path() / "wendrake-bench-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) {
+            std::perror("wendrake-bench: cannot make a temporary folder");
+            std::exit(1);
+        }
+        Path = name;
+    }
+    ~TTemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Path, ignored);
+    }
+    TTemporaryFolder(const TTemporaryFolder&) = delete;
+    TTemporaryFolder& operator=(const TTemporaryFolder&) = delete;
+
+    std::filesystem::path Path;
+};
+
+// The fixture's words saved as a compressed file named name in the temporary folder.
+std::string SavedFixture(const std::string& name) {
+    static const TTemporaryFolder folder;
+    const std::string file = (folder.Path / name).string();
+    Fixture().Dictionary.SaveToFile(file);
+    return file;
+}
+
 const std::string& CompressedFile() {
-    static const std::string saved = [] {
-        std::string file = "/tmp/wendrake-bench-" + std::to_string(::getpid()) + ".Dic";
-        Fixture().Dictionary.SaveToFile(file);
-        return file;
-    }();
+    static const std::string saved = SavedFixture("words.Dic");
     return saved;
 }
 
@@ -267,11 +302,7 @@ std::size_t HeapInUse() {
 }
 
 void ResidentMemory(benchmark::State& state) {
-    static const std::string saved = [] {
-        std::string file = "/tmp/wendrake-bench-memory-" + std::to_string(::getpid()) + ".Dic";
-        Fixture().Dictionary.SaveToFile(file);
-        return file;
-    }();
+    static const std::string saved = SavedFixture("memory.Dic");
     double perWord = 0;
     for (auto _ : state) {
         auto dictionary = std::make_unique<TDic>("/nonexistent/");

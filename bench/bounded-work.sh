@@ -6,6 +6,9 @@
 #      reach, since only the low 8 bits of a segment's length (300 - 256 = 44) reach them;
 #   2. a request whose output is a million lines, printed into a pipe; baseline: cat moving the
 #      same bytes through a pipe. --count of the same request is timed beside it.
+# Reading the output: each line a wall time in seconds with the lines the run wrote; the ratios
+# at the end of each part set the request against its baseline (near 1: the work stays bounded).
+# Its files are made in a temporary folder, removed at exit.
 # Usage: bench/bounded-work.sh [PROGRAM]   (default build/bin/wendrake-cli)
 #   LONG_WORDS=N sets the number of long words (default 20000).
 set -euo pipefail

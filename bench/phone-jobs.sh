@@ -6,6 +6,9 @@
 # processes, each on its share of the numbers, shows what the machine gives when the workers
 # share nothing; the ratio of the two is the cost of sharing one program. The same batch of
 # digit requests (two words of five digits each) follows, whose answers never call libphonenumber.
+# Reading the output: a line a job count, its median time, the speedup beyond the load and its
+# ratio to the goal (1 or more meets it); the line under it is the separate processes. Its files
+# are made in a temporary folder, removed at exit.
 # Usage: bench/phone-jobs.sh [PROGRAM [DICTIONARY]]
 #   (defaults: build/bin/wendrake-cli and /usr/share/dict/american-english-huge)
 #   NUMBERS=N sets how many numbers (default 100000), REQUESTS=N how many digit requests

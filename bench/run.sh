@@ -4,6 +4,10 @@
 # distribution (fixed seeds, kept in build-bench/lists/), runs the Google Benchmark binary, then
 # times the real programs against their baselines, each side measured in this run, and prints
 # each ratio beside its goal.
+# Reading the output: a section a goal ("== Goal N: ..."), each line a measured figure, its
+# baseline from the same run and their ratio, with "(goal at most G, meets)" or "MISSES"; the
+# Google Benchmark table comes first when it runs. A failed build prints the build's output and
+# stops the script.
 #   bench/run.sh            everything
 #   QUICK=1 bench/run.sh    fewer repetitions, no Google Benchmark
 #   GOALS="3 6" bench/run.sh  only the goals named: 1 to 4, 6, phone, window (and bench, the
@@ -16,17 +20,22 @@ if [ ! -f "$huge" ]; then
   sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get install -y -qq wamerican-huge
 fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 build=$root/build-bench
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWENDRAKE_BENCH=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)" >/dev/null 2>&1
+# The build's output is shown only when it fails.
+if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWENDRAKE_BENCH=ON >"$work/build.log" ||
+  ! cmake --build "$build" --parallel "$(nproc)" >>"$work/build.log" 2>&1; then
+  cat "$work/build.log" >&2
+  echo "run.sh: the build in $build failed" >&2
+  exit 1
+fi
 cli=$build/bin/wendrake-cli
 baseline=$build/bench/wendrake-baseline
 minimal=$build/bench/wendrake-minimal
 tool=$build/bench/wendrake-bench-tool
 quick=${QUICK:-}
 reps=${REPS:-$([ -n "$quick" ] && echo 3 || echo 7)}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 lists=$build/lists
 mkdir -p "$lists"
