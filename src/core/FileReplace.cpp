@@ -18,8 +18,9 @@
 namespace {
 
 constexpr mode_t AnyWriteBit = 0222;
-constexpr mode_t PermissionBits = 07777; // with the set-id and sticky bits
-constexpr mode_t NewFileMode = 0644;     // a file that did not exist: the user's, readable by all
+constexpr mode_t PermissionBits = 07777;  // with the set-id and sticky bits
+constexpr mode_t NewFileMode = 0644;      // a file that did not exist: the user's, readable by all
+constexpr mode_t UnfilledFileMode = 0600; // the new file until it is complete: the user's alone
 // A fresh name beside the target ends in this many random letters, tried this often.
 constexpr int FreshNameLetters = 6;
 constexpr int FreshNameAttempts = 100;
@@ -155,7 +156,8 @@ TReplaced WriteUnnamed(const TTarget& target, std::string_view bytes, std::strin
 #if defined(O_TMPFILE)
     const std::string pending = PendingName(target);
     RemoveStalePending(pending);
-    TFileDescriptor file(::open(target.Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    TFileDescriptor file(
+        ::open(target.Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, UnfilledFileMode));
     if (file.Get() < 0 || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
         return TReplaced::Unavailable;
     }
