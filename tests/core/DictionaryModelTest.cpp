@@ -187,30 +187,70 @@ TEST_F(DictionaryModelTest, VeryLongWordsAreIndexedAndAnswerLikeTheModel) {
     }
 }
 
-// The restart index must change nothing a caller can see: the same result, flags and scan state
-// as the plain scan from the letter's start, on sorted lists (repeats included) and on a list out
-// of order, where the queries fall back to the plain scan.
-TEST_F(DictionaryModelTest, RestartIndexLeavesTheSameResultsAndScanState) {
-    std::mt19937 random(99);
-    auto randomWord = [&random](int maxLength) {
-        std::string word(1 + random() % maxLength, 'a');
-        for (char& c : word) {
-            c = static_cast<char>('a' + random() % (random() % 2 ? 3 : 26));
+// A random word of up to maxLength letters, mostly of a, b and c; now and then one that shares
+// more than the 15 letters a prefix count can hold with others like it.
+std::string RandomWord(std::mt19937& random, int maxLength) {
+    std::string word(1 + random() % maxLength, 'a');
+    for (char& c : word) {
+        c = static_cast<char>('a' + random() % (random() % 2 ? 3 : 26));
+    }
+    return random() % 4 == 0 ? "abcabcabcabcabca" + word : word;
+}
+
+// The words of a round's list: sorted with repeats kept, but every fifth round out of order
+// and, the round before, sorted but for one place.
+std::vector<std::string> RandomWordList(std::mt19937& random, int round) {
+    std::vector<std::string> words;
+    int size = 1 + static_cast<int>(random() % 600);
+    for (int i = 0; i < size; ++i) {
+        words.push_back(RandomWord(random, 20));
+    }
+    const bool shuffled = round % 5 == 4;
+    if (!shuffled) {
+        std::sort(words.begin(), words.end()); // repeats stay: they encode as they are
+    }
+    if (round % 5 == 3 && words.size() > 1) {
+        // Sorted but for one place, as in a damaged file: two words swapped, or a word cut
+        // to a prefix of the word before it.
+        std::size_t at = 1 + random() % (words.size() - 1);
+        if (random() % 2 == 0 || words[at - 1].size() == 1) {
+            std::swap(words[at], words[at - 1]);
+        } else {
+            words[at] = words[at - 1].substr(0, 1 + random() % (words[at - 1].size() - 1));
         }
-        // Words that share more than the 15 letters a prefix count can hold.
-        return random() % 4 == 0 ? "abcabcabcabcabca" + word : word;
-    };
-    struct TState {
-        bool Result;
-        bool Excluded, Flag5, Flag4;
-        std::int32_t Position;
-        std::string Word, Previous;
-        unsigned char First, Last;
-        std::uint8_t Min, Max;
-        bool operator==(const TState&) const = default;
-    };
-    auto state = [](const TDic& d, bool result, bool excluded, bool flag5, bool flag4) {
-        return TState{result,
+    }
+    return words;
+}
+
+// Fills both dictionaries with the same entries of words, their flags drawn at random, and
+// indexes them.
+void FillBoth(TDic& fast, TDic& plain, const std::vector<std::string>& words,
+              std::mt19937& random) {
+    std::string previous;
+    for (const std::string& word : words) {
+        std::string entry =
+            EncodeEntry(previous, word, random() % 4 == 0, random() % 2 == 0, random() % 2 == 0);
+        fast.WordList.Add(entry);
+        plain.WordList.Add(entry);
+        previous = word;
+    }
+    fast.RebuildLetterIndex();
+    plain.RebuildLetterIndex();
+}
+
+// What a query leaves a caller: its result, the flags it gave, and the scan's state.
+struct TScanState {
+    bool Result;
+    bool Excluded, Flag5, Flag4;
+    std::int32_t Position;
+    std::string Word, Previous;
+    unsigned char First, Last;
+    std::uint8_t Min, Max;
+    bool operator==(const TScanState&) const = default;
+};
+
+TScanState ScanStateOf(const TDic& d, bool result, bool excluded, bool flag5, bool flag4) {
+    return TScanState{result,
                       excluded,
                       flag5,
                       flag4,
@@ -221,55 +261,36 @@ TEST_F(DictionaryModelTest, RestartIndexLeavesTheSameResultsAndScanState) {
                       d.ScanLastLetter,
                       d.ScanMinLength,
                       d.ScanMaxLength};
-    };
+}
+
+// The restart index must change nothing a caller can see: the same result, flags and scan state
+// as the plain scan from the letter's start, on sorted lists (repeats included) and on a list out
+// of order, where the queries fall back to the plain scan.
+TEST_F(DictionaryModelTest, RestartIndexLeavesTheSameResultsAndScanState) {
+    std::mt19937 random(99);
     for (int round = 0; round < 100; ++round) {
-        std::vector<std::string> words;
-        int size = 1 + static_cast<int>(random() % 600);
-        for (int i = 0; i < size; ++i) {
-            words.push_back(randomWord(20));
-        }
-        const bool shuffled = round % 5 == 4;
-        if (!shuffled) {
-            std::sort(words.begin(), words.end()); // repeats stay: they encode as they are
-        }
-        if (round % 5 == 3 && words.size() > 1) {
-            // Sorted but for one place, as in a damaged file: two words swapped, or a word cut
-            // to a prefix of the word before it.
-            std::size_t at = 1 + random() % (words.size() - 1);
-            if (random() % 2 == 0 || words[at - 1].size() == 1) {
-                std::swap(words[at], words[at - 1]);
-            } else {
-                words[at] = words[at - 1].substr(0, 1 + random() % (words[at - 1].size() - 1));
-            }
-        }
+        const std::vector<std::string> words = RandomWordList(random, round);
         TDic fast("/nonexistent/"), plain("/nonexistent/");
-        std::string previous;
-        for (const std::string& word : words) {
-            std::string entry = EncodeEntry(previous, word, random() % 4 == 0, random() % 2 == 0,
-                                            random() % 2 == 0);
-            fast.WordList.Add(entry);
-            plain.WordList.Add(entry);
-            previous = word;
-        }
-        fast.RebuildLetterIndex();
-        plain.RebuildLetterIndex();
+        FillBoth(fast, plain, words, random);
         ASSERT_EQ(fast.HasRestartIndex(), std::is_sorted(words.begin(), words.end()))
             << "round " << round;
         plain.UseRestartIndex = false;
         for (int query = 0; query < 400; ++query) {
-            std::string word = query % 3 == 0 ? words[random() % words.size()] : randomWord(21);
+            std::string word =
+                query % 3 == 0 ? words[random() % words.size()] : RandomWord(random, 21);
             SCOPED_TRACE("round " + std::to_string(round) + " query " + word);
             bool e1 = true, f1 = true, g1 = true, e2 = true, f2 = true, g2 = true;
             bool r1 = fast.ContainsWord(word, e1, f1, g1);
             bool r2 = plain.ContainsWord(word, e2, f2, g2);
-            ASSERT_EQ(state(fast, r1, e1, f1, g1), state(plain, r2, e2, f2, g2));
+            ASSERT_EQ(ScanStateOf(fast, r1, e1, f1, g1), ScanStateOf(plain, r2, e2, f2, g2));
             std::string prefix = word.substr(0, 1 + random() % word.size());
             int minLength = static_cast<int>(prefix.size() + random() % 3);
             // Now and then a window that admits no length at all.
             auto maxLength = static_cast<std::uint8_t>(minLength + random() % 6 - 1);
             r1 = fast.HasPrefix(prefix, minLength, maxLength);
             r2 = plain.HasPrefix(prefix, minLength, maxLength);
-            ASSERT_EQ(state(fast, r1, false, false, false), state(plain, r2, false, false, false))
+            ASSERT_EQ(ScanStateOf(fast, r1, false, false, false),
+                      ScanStateOf(plain, r2, false, false, false))
                 << prefix;
         }
     }
