@@ -26,6 +26,14 @@ namespace {
 namespace fs = std::filesystem;
 using TWords = std::vector<std::string>;
 
+// One case of where Dic.ini is read and where a choice is written, by the program's folders.
+struct TDicIniCase {
+    const char* Name;
+    bool Installed, ReadOnly, BesideIni, UserIni;
+    std::string Read;    // the large dictionary the constructor finds
+    std::string Written; // where a choice goes; empty when the bundled dictionary is found
+};
+
 class LocationsTest : public TDictionaryTest {
 protected:
     void SetUp() override {
@@ -51,6 +59,29 @@ protected:
                                                     "cat\n");
     }
     void MakeBinReadOnly() const { ASSERT_EQ(::chmod(PathOf("prefix/bin").c_str(), 0555), 0); }
+    // A fresh prefix and configuration folder as c has them: installed or not, the program's
+    // folder read-only or not, a Dic.ini beside the program naming besideValue, one in the
+    // user's folder naming userValue.
+    void LayOut(const TDicIniCase& c, const std::string& besideValue,
+                const std::string& userValue) const {
+        ::chmod(PathOf("prefix/bin").c_str(), 0755);
+        fs::remove_all(PathOf("prefix"));
+        fs::remove_all(PathOf("config"));
+        fs::create_directories(PathOf("prefix/bin"));
+        if (c.Installed) {
+            Install();
+        }
+        if (c.BesideIni) {
+            WriteFile("prefix/bin/Dic.ini", Ini(besideValue));
+        }
+        if (c.UserIni) {
+            fs::create_directories(PathOf("config/wendrake"));
+            WriteFile("config/wendrake/Dic.ini", Ini(userValue));
+        }
+        if (c.ReadOnly) {
+            MakeBinReadOnly();
+        }
+    }
 
     std::optional<TEnvironment> ConfigHome, Home;
 };
@@ -97,14 +128,8 @@ TEST_F(LocationsTest, DicIniBesideTheProgramOrTheUsers) {
     const std::string chosen = WriteFile("chosen.txt", "dog");
     const std::string besideValue = WriteFile("beside.txt", "cow");
     const std::string userValue = WriteFile("user.txt", "pig");
-    struct TCase {
-        const char* Name;
-        bool Installed, ReadOnly, BesideIni, UserIni;
-        std::string Read;    // the large dictionary the constructor finds
-        std::string Written; // where a choice goes; empty when the bundled dictionary is found
-    };
     const std::string beside = Bin() + "Dic.ini", user = UserIni();
-    const std::vector<TCase> cases = {
+    const std::vector<TDicIniCase> cases = {
         {"portable", false, false, false, false, "", beside},
         {"portable, user's ignored", false, false, false, true, "", beside},
         {"read-only folder", false, true, false, false, "", user},
@@ -114,25 +139,9 @@ TEST_F(LocationsTest, DicIniBesideTheProgramOrTheUsers) {
         {"installed, user's read", true, false, false, true, userValue, user},
         {"installed, beside wins", true, false, true, true, besideValue, beside},
     };
-    for (const TCase& c : cases) {
+    for (const TDicIniCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        ::chmod(PathOf("prefix/bin").c_str(), 0755);
-        fs::remove_all(PathOf("prefix"));
-        fs::remove_all(PathOf("config"));
-        fs::create_directories(PathOf("prefix/bin"));
-        if (c.Installed) {
-            Install();
-        }
-        if (c.BesideIni) {
-            WriteFile("prefix/bin/Dic.ini", Ini(besideValue));
-        }
-        if (c.UserIni) {
-            fs::create_directories(PathOf("config/wendrake"));
-            WriteFile("config/wendrake/Dic.ini", Ini(userValue));
-        }
-        if (c.ReadOnly) {
-            MakeBinReadOnly();
-        }
+        LayOut(c, besideValue, userValue);
         TDic dictionary(Bin());
         EXPECT_EQ(dictionary.LargeDictionaryFile, c.Read);
         if (c.Written.empty()) {
