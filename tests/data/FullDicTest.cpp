@@ -31,10 +31,10 @@ protected:
     std::string FolderWithSlash() const { return PathOf(""); }
 };
 
-TEST_F(FullDicTest, BundledDictionaryHoldsTheListsWordsTiersAndExclusions) {
-    // The committed list: "word<TAB>level" lines, the level being SCOWL's size.
+// The words of the committed list with their commonness tiers: its lines are "word<TAB>level",
+// the level being SCOWL's size.
+void ReadListedTiers(std::map<std::string, int>& listed) {
     const std::map<std::string, int> tierOfLevel = {{"10", 0}, {"20", 1}, {"35", 2}, {"50", 3}};
-    std::map<std::string, int> listed;
     std::ifstream list(WENDRAKE_WORD_LIST);
     for (std::string line; std::getline(list, line);) {
         const std::size_t tab = line.find('\t');
@@ -42,11 +42,22 @@ TEST_F(FullDicTest, BundledDictionaryHoldsTheListsWordsTiersAndExclusions) {
         ASSERT_TRUE(tierOfLevel.contains(line.substr(tab + 1))) << line;
         listed[line.substr(0, tab)] = tierOfLevel.at(line.substr(tab + 1));
     }
+}
+
+// The words of the committed block list, one a line.
+std::set<std::string> BlockedWords() {
     std::set<std::string> blocked;
     std::ifstream blockList(WENDRAKE_BLOCK_LIST);
     for (std::string word; std::getline(blockList, word);) {
         blocked.insert(word);
     }
+    return blocked;
+}
+
+TEST_F(FullDicTest, BundledDictionaryHoldsTheListsWordsTiersAndExclusions) {
+    std::map<std::string, int> listed;
+    ASSERT_NO_FATAL_FAILURE(ReadListedTiers(listed));
+    const std::set<std::string> blocked = BlockedWords();
 
     // Opened as a plain word list, the levels separate words and give none of their own.
     TDic text(FolderWithSlash());
