@@ -222,28 +222,15 @@ TEST_F(TResultMemoTest, NewResultReplacesTheOldOnlyWhenShownAndClearFreesIt) {
     EXPECT_EQ(Viewed.Text(), " ONE");
 }
 
-TEST_F(TResultMemoTest, ScreenReadersReadTheViewAsText) {
-    std::vector<std::string> lines = NumberedLines(40);
-    lines[3] = "Unhandled characters \"x \xc3\xa9\" ignored.";
-    lines[5] = "";
-    ShowLines(lines);
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(Viewed.Viewer);
-    ASSERT_NE(view, nullptr);
-    QAccessibleTextInterface* text = view->textInterface();
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(view->state().readOnly);
-    EXPECT_TRUE(view->state().multiLine);
-
-    const QString all = Viewed.Text();
-    const int line3 = int(all.indexOf("Unhandled"));
-    const int line5 = int(all.indexOf("\n\n")) + 1;
-    EXPECT_EQ(text->characterCount(), all.size());
+// The pieces of all that text gives: ranges of it, and the line, word or character at an
+// offset; all's fourth line starts at line3 and its sixth, an empty one, at line5.
+void ExpectTextPieces(QAccessibleTextInterface& text, const QString& all, int line3, int line5) {
     const std::pair<int, int> ranges[] = {{0, int(all.size())},
                                           {3, 10},
                                           {line3 + 22, line3 + 27},
                                           {int(all.size()) - 3, int(all.size())}};
     for (const auto& [from, to] : ranges) {
-        EXPECT_EQ(text->text(from, to), all.mid(from, to - from)) << from;
+        EXPECT_EQ(text.text(from, to), all.mid(from, to - from)) << from;
     }
 
     const struct {
@@ -262,10 +249,29 @@ TEST_F(TResultMemoTest, ScreenReadersReadTheViewAsText) {
         SCOPED_TRACE(p.Offset);
         int start = -2;
         int end = -2;
-        EXPECT_EQ(text->textAtOffset(p.Offset, p.Boundary, &start, &end), p.Text);
+        EXPECT_EQ(text.textAtOffset(p.Offset, p.Boundary, &start, &end), p.Text);
         EXPECT_EQ(start, p.Start);
         EXPECT_EQ(end, p.Start + p.Text.size());
     }
+}
+
+TEST_F(TResultMemoTest, ScreenReadersReadTheViewAsText) {
+    std::vector<std::string> lines = NumberedLines(40);
+    lines[3] = "Unhandled characters \"x \xc3\xa9\" ignored.";
+    lines[5] = "";
+    ShowLines(lines);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(Viewed.Viewer);
+    ASSERT_NE(view, nullptr);
+    QAccessibleTextInterface* text = view->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(view->state().readOnly);
+    EXPECT_TRUE(view->state().multiLine);
+
+    const QString all = Viewed.Text();
+    const int line3 = int(all.indexOf("Unhandled"));
+    const int line5 = int(all.indexOf("\n\n")) + 1;
+    EXPECT_EQ(text->characterCount(), all.size());
+    ExpectTextPieces(*text, all, line3, line5);
     int start = -2;
     int end = -2;
     EXPECT_EQ(text->textAfterOffset(line3, QAccessible::LineBoundary, &start, &end), " LINE 4\n");
