@@ -173,7 +173,7 @@ TEST_F(FailurePathTest, FileWithoutReadPermissionIsAnError) {
 }
 
 // Dic.ini cannot be written for reasons beyond a folder in its place or a missing folder
-// (OpenDictionaryTest has those): a loop of links, a link into a missing folder or onto a
+// (LargeDictionaryTest has those): a loop of links, a link into a missing folder or onto a
 // folder, a FIFO, a read-only file (also through a link). The report names Dic.ini and says the
 // choice is not remembered, the chosen file is opened all the same, nothing is added to the
 // program's folder, and a read-only Dic.ini keeps its bytes and its mode.
