@@ -21,7 +21,7 @@ void TOffsetTable::PushWide(std::uint32_t value) {
 bool TOffsetTable::SetBlock(std::size_t block, const std::uint32_t* values) {
     const std::size_t first = block * BlockSize;
     const std::size_t count = std::min(BlockSize, Distances.size() - first);
-    if (values[count - 1] - values[0] > 0xFFFF) {
+    if (values[count - 1] - values[0] > MaxDistance) {
         return false;
     }
     for (std::size_t i = 0; i < count; ++i) {

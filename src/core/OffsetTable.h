@@ -13,6 +13,8 @@
 class TOffsetTable {
 public:
     static constexpr std::size_t BlockSize = 64;
+    // The largest distance a value keeps from its block's first value in 16 bits.
+    static constexpr std::uint32_t MaxDistance = 0xFFFF;
 
     // REQUIRES: value is not below the last value added.
     [[gnu::always_inline]] void PushBack(std::uint32_t value) {
@@ -28,7 +30,7 @@ public:
         }
         std::uint64_t& block = LastBlock();
         const std::uint64_t distance = value - static_cast<std::uint32_t>(block);
-        if ((block >> 32) == 0 && distance <= 0xFFFF) [[likely]] {
+        if ((block >> 32) == 0 && distance <= MaxDistance) [[likely]] {
             Distances.push_back(static_cast<std::uint16_t>(distance));
             return;
         }

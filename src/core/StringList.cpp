@@ -133,6 +133,106 @@ bool CountLineFeeds(const char* data, std::size_t size, std::size_t from, std::s
     return true;
 }
 
+// The room for the group starts of a list of size bytes, whose entries hold a few bytes each.
+std::size_t GroupStartsRoom(std::size_t size) {
+    constexpr std::size_t fewestEntryBytes = 4;
+    return size / (fewestEntryBytes * TStringList::GroupSize) + 1;
+}
+
+// The usual file, LF lines without empty ones, is already the list: only its line feeds are
+// counted, into count, and every sixteenth marks the start of a group. False at a CR or an empty
+// line anywhere, which sends the file to CompactLines. REQUIRES: bytes ends with a line break.
+bool CountPlainLines(const std::string& bytes, std::size_t& count, TOffsetTable& groupStarts) {
+    if (!bytes.empty()) {
+        groupStarts.PushBack(0);
+    }
+    return CountLineFeeds(bytes.data(), bytes.size(), 0, bytes.size(), count,
+                          [&groupStarts](std::size_t, std::size_t start) {
+                              groupStarts.PushBack(static_cast<std::uint32_t>(start));
+                          });
+}
+
+// CountPlainLines for a large file: counted in parts at once, and then each part notes its
+// groups' starts, knowing how many lines come before it.
+bool CountPlainLinesInParts(const std::string& bytes, std::size_t& count,
+                            TOffsetTable& groupStarts) {
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    const std::size_t parts = std::min(MaxCountParts, size / (CountInPartsFrom / 2));
+    auto partStart = [size, parts](std::size_t part) {
+        return part == parts ? size : size * part / parts / ChunkSize * ChunkSize;
+    };
+    std::vector<std::size_t> before(parts + 1, 0);
+    std::atomic<bool> plain{true};
+    RunInParallel(parts, [data, size, &partStart, &before, &plain](std::size_t part) {
+        std::size_t lines = 0;
+        if (!CountLineFeeds(data, size, partStart(part), partStart(part + 1), lines,
+                            [](std::size_t, std::size_t) {})) {
+            plain = false;
+        }
+        before[part + 1] = lines;
+    });
+    if (!plain) {
+        return false;
+    }
+    for (std::size_t part = 1; part <= parts; ++part) {
+        before[part] += before[part - 1];
+    }
+    count = before[parts];
+    std::vector<std::uint32_t> starts((count + TStringList::GroupSize - 1) / TStringList::GroupSize,
+                                      0);
+    RunInParallel(parts, [data, size, &partStart, &before, &starts](std::size_t part) {
+        std::size_t lines = before[part];
+        CountLineFeeds(data, size, partStart(part), partStart(part + 1), lines,
+                       [&starts](std::size_t group, std::size_t start) {
+                           starts[group] = static_cast<std::uint32_t>(start);
+                       });
+    });
+    groupStarts.Clear();
+    groupStarts.Reserve(starts.size());
+    for (std::uint32_t start : starts) {
+        groupStarts.PushBack(start);
+    }
+    return true;
+}
+
+// The general way: every line that holds bytes is moved down over the breaks and empty lines
+// before it and ended with one line feed; groupStarts is filled anew. The number of lines.
+// REQUIRES: bytes ends with a line break.
+std::size_t CompactLines(std::string& bytes, TOffsetTable& groupStarts) {
+    char* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    groupStarts.Clear();
+    groupStarts.Reserve(GroupStartsRoom(size));
+    std::size_t count = 0;
+    std::size_t written = 0;
+    std::size_t start = 0;
+    for (;;) {
+        while (start < size && IsBreak(data[start])) {
+            ++start;
+        }
+        if (start == size) {
+            break;
+        }
+        std::size_t end = start;
+        while (!IsBreak(data[end])) {
+            ++end;
+        }
+        if (count % TStringList::GroupSize == 0) {
+            groupStarts.PushBack(static_cast<std::uint32_t>(written));
+        }
+        if (written != start) {
+            std::memmove(data + written, data + start, end - start);
+        }
+        written += end - start;
+        data[written++] = '\n';
+        ++count;
+        start = end + 1;
+    }
+    bytes.resize(written);
+    return count;
+}
+
 } // namespace
 
 void TStringList::Add(std::string_view text) {
@@ -211,99 +311,21 @@ void TStringList::LoadFromOwnedBytes(std::string bytes) {
         throw std::length_error("The word list is too large");
     }
     TStringList loaded;
-    loaded.GroupStarts.Reserve(bytes.size() / (4 * GroupSize) + 1);
+    loaded.GroupStarts.Reserve(GroupStartsRoom(bytes.size()));
     if (!bytes.empty() && !IsBreak(bytes.back())) {
         bytes.push_back('\n'); // ends the last line, so the search for a break needs no bound
     }
-    char* data = bytes.data();
-    const std::size_t size = bytes.size();
-    // The usual file, LF lines without empty ones, is already the list: only its line feeds are
-    // counted, and every sixteenth marks the start of a group. A CR or an empty line anywhere
-    // sends the file to the general way below. A large file is counted in parts at once, and
-    // then each part notes its groups' starts, knowing how many lines come before it.
     std::size_t count = 0;
-    bool asLoaded = true;
-    if (size >= CountInPartsFrom) {
-        const std::size_t parts = std::min(MaxCountParts, size / (CountInPartsFrom / 2));
-        auto partStart = [&](std::size_t part) {
-            return part == parts ? size : size * part / parts / ChunkSize * ChunkSize;
-        };
-        std::vector<std::size_t> before(parts + 1, 0);
-        std::atomic<bool> plain{true};
-        RunInParallel(parts, [&](std::size_t part) {
-            std::size_t lines = 0;
-            if (!CountLineFeeds(data, size, partStart(part), partStart(part + 1), lines,
-                                [](std::size_t, std::size_t) {})) {
-                plain = false;
-            }
-            before[part + 1] = lines;
-        });
-        asLoaded = plain;
-        if (asLoaded) {
-            for (std::size_t part = 1; part <= parts; ++part) {
-                before[part] += before[part - 1];
-            }
-            count = before[parts];
-            std::vector<std::uint32_t> starts((count + GroupSize - 1) / GroupSize, 0);
-            RunInParallel(parts, [&](std::size_t part) {
-                std::size_t lines = before[part];
-                CountLineFeeds(data, size, partStart(part), partStart(part + 1), lines,
-                               [&](std::size_t group, std::size_t start) {
-                                   starts[group] = static_cast<std::uint32_t>(start);
-                               });
-            });
-            loaded.GroupStarts.Clear();
-            loaded.GroupStarts.Reserve(starts.size());
-            for (std::uint32_t start : starts) {
-                loaded.GroupStarts.PushBack(start);
-            }
-        }
-    } else {
-        if (size > 0) {
-            loaded.GroupStarts.PushBack(0);
-        }
-        asLoaded = CountLineFeeds(data, size, 0, size, count, [&](std::size_t, std::size_t start) {
-            loaded.GroupStarts.PushBack(static_cast<std::uint32_t>(start));
-        });
-    }
+    const bool asLoaded = bytes.size() >= CountInPartsFrom
+                              ? CountPlainLinesInParts(bytes, count, loaded.GroupStarts)
+                              : CountPlainLines(bytes, count, loaded.GroupStarts);
     if (asLoaded && count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw std::length_error("The word list is too large");
     }
-    if (asLoaded) {
-        loaded.Buffer.swap(bytes);
-        loaded.EntryCount = static_cast<int>(count);
-        Swap(loaded);
-        return;
+    if (!asLoaded) {
+        count = CompactLines(bytes, loaded.GroupStarts);
     }
-    loaded.GroupStarts.Clear();
-    loaded.GroupStarts.Reserve(size / (4 * GroupSize) + 1);
-    count = 0;
-    std::size_t written = 0;
-    std::size_t start = 0;
-    for (;;) {
-        while (start < size && IsBreak(data[start])) {
-            ++start;
-        }
-        if (start == size) {
-            break;
-        }
-        std::size_t end = start;
-        while (!IsBreak(data[end])) {
-            ++end;
-        }
-        if (count % GroupSize == 0) {
-            loaded.GroupStarts.PushBack(static_cast<std::uint32_t>(written));
-        }
-        if (written != start) {
-            std::memmove(data + written, data + start, end - start);
-        }
-        written += end - start;
-        data[written++] = '\n';
-        ++count;
-        start = end + 1;
-    }
-    bytes.resize(written);
     loaded.Buffer.swap(bytes);
-    loaded.EntryCount = count;
+    loaded.EntryCount = static_cast<int>(count);
     Swap(loaded);
 }
