@@ -1,23 +1,20 @@
 #include "WordListText.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <numeric>
 #include <stdexcept>
 #include <type_traits>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "AsciiCase.h"
 #include "DicEntry.h"
 #include "LineReaders.h"
-#include "Parallel.h"
+#include "PageReleaser.h"
+#include "ShortWords.h"
 #include "Simd.h"
+#include "WordSort.h"
 
 namespace {
 
@@ -115,143 +112,6 @@ template <typename TTake> void ForEachWord(const char* data, std::size_t size, T
     }
 }
 
-// Gives memory back to the system from the front of an array while the rest is still in use:
-// the whole pages below each point passed, which the caller never reads again. The system fills
-// them with zeros should they be touched after all.
-class TPageReleaser {
-public:
-    explicit TPageReleaser(const void* start) : ReleasedTo(PageBelow(start) + PageSize()) {}
-    void ReleaseBelow(const void* point) {
-        const std::uintptr_t end = PageBelow(point);
-        if (end > ReleasedTo) {
-            ::madvise(reinterpret_cast<void*>(ReleasedTo), end - ReleasedTo, MADV_DONTNEED);
-            ReleasedTo = end;
-        }
-    }
-
-private:
-    static std::uintptr_t PageSize() {
-        static const std::uintptr_t size = [] {
-            const long answer = ::sysconf(_SC_PAGESIZE);
-            return answer > 0 ? static_cast<std::uintptr_t>(answer) : std::uintptr_t{4096};
-        }();
-        return size;
-    }
-    static std::uintptr_t PageBelow(const void* point) {
-        return reinterpret_cast<std::uintptr_t>(point) & ~(PageSize() - 1);
-    }
-    // The page that holds the array's start may hold bytes before it, and is kept.
-    std::uintptr_t ReleasedTo;
-};
-
-// The words of a load are the zero-ended runs at their starts in one text: a word's byte past its
-// end is 0, below every letter, so that a shorter word sorts first.
-template <typename TStart> int ByteAt(const unsigned char* text, TStart word, std::size_t depth) {
-    return text[word + depth];
-}
-
-template <typename TStart>
-bool Below(const unsigned char* text, TStart a, TStart b, std::size_t depth) {
-    return std::strcmp(reinterpret_cast<const char*>(text + a + depth),
-                       reinterpret_cast<const char*>(text + b + depth)) < 0;
-}
-
-// Sorts words that share their first depth bytes into ascending byte order: a three-way radix
-// quicksort, which looks at each byte of a shared prefix once instead of at every comparison.
-// Deep prefixes and unlucky pivots hand over to std::sort, so neither the stack nor the time
-// can grow without bound.
-template <typename TStart>
-void SortWords(const unsigned char* text, TStart* words, std::size_t count, std::size_t depth,
-               int budget) {
-    while (count > 1) {
-        if (count < 12) {
-            for (std::size_t i = 1; i < count; ++i) {
-                for (std::size_t j = i; j > 0 && Below(text, words[j], words[j - 1], depth); --j) {
-                    std::swap(words[j], words[j - 1]);
-                }
-            }
-            return;
-        }
-        if (depth > 64 || budget-- <= 0) {
-            std::sort(words, words + count,
-                      [text, depth](TStart a, TStart b) { return Below(text, a, b, depth); });
-            return;
-        }
-        const int a = ByteAt(text, words[0], depth), b = ByteAt(text, words[count / 2], depth),
-                  c = ByteAt(text, words[count - 1], depth);
-        const int pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
-        std::size_t less = 0, i = 0, greater = count;
-        while (i < greater) {
-            const int byte = ByteAt(text, words[i], depth);
-            if (byte < pivot) {
-                std::swap(words[less++], words[i++]);
-            } else if (byte > pivot) {
-                std::swap(words[i], words[--greater]);
-            } else {
-                ++i;
-            }
-        }
-        SortWords(text, words, less, depth, budget);
-        // Words that ended here are equal.
-        if (pivot > 0) {
-            SortWords(text, words + less, greater - less, depth + 1, budget);
-        }
-        words += greater;
-        count -= greater;
-    }
-}
-
-// Words are dealt by their first two bytes (a letter, then a letter or the end) into buckets in
-// byte order, which sort on their own and so on several threads.
-constexpr std::size_t Buckets = 26 * 27;
-
-std::size_t BucketOf(const unsigned char* word) {
-    return static_cast<std::size_t>(word[0] - 'a') * 27 +
-           (word[1] == 0 ? 0 : static_cast<std::size_t>(word[1] - 'a') + 1);
-}
-
-using TBucketStarts = std::array<std::size_t, Buckets + 1>;
-
-// Moves every word into its bucket, which starts at starts[bucket], in place.
-template <typename TStart>
-void DealIntoBuckets(const unsigned char* text, TStart* words, const TBucketStarts& starts) {
-    TBucketStarts next = starts;
-    for (std::size_t bucket = 0; bucket < Buckets; ++bucket) {
-        while (next[bucket] < starts[bucket + 1]) {
-            TStart word = words[next[bucket]];
-            for (std::size_t home = BucketOf(text + word); home != bucket;
-                 home = BucketOf(text + word)) {
-                std::swap(word, words[next[home]++]);
-            }
-            words[next[bucket]++] = word;
-        }
-    }
-}
-
-// A list of this many words or more is sorted on several threads.
-constexpr std::size_t SortOnThreadsFrom = 1 << 16;
-// Past eight threads the largest buckets, a letter pair of the most common kind, decide the time.
-constexpr unsigned MaxSortThreads = 8;
-
-template <typename TStart>
-void SortBuckets(const unsigned char* text, TStart* words, const TBucketStarts& starts) {
-    // The largest buckets are taken first, so that the threads end at about the same time.
-    std::array<std::uint16_t, Buckets> order;
-    std::iota(order.begin(), order.end(), std::uint16_t{0});
-    auto size = [&](std::size_t bucket) { return starts[bucket + 1] - starts[bucket]; };
-    std::sort(order.begin(), order.end(),
-              [&](std::uint16_t a, std::uint16_t b) { return size(a) > size(b); });
-    const std::size_t threads =
-        starts[Buckets] >= SortOnThreadsFrom ? std::min<std::size_t>(Workers(), MaxSortThreads) : 1;
-    RunInParallel(Buckets, threads, [&](std::size_t i) {
-        const std::size_t bucket = order[i];
-        // A bucket of one-letter words holds one word, however often.
-        if (bucket % 27 != 0) {
-            SortWords(text, words + starts[bucket], size(bucket), 2, 64);
-        }
-    });
-}
-
 // The prefix count of word after previous, zero-ended both: their common leading bytes, at most
 // 15.
 std::size_t SharedPrefix(const char* previous, const char* word) {
@@ -270,100 +130,173 @@ constexpr std::size_t ReleaseStep = std::size_t{1} << 20;
 constexpr std::size_t ReleaseWordsStep = 1 << 14;
 // Entries of fewer letters of their own are put together before they are added to the list.
 constexpr std::size_t ShortEntry = 32;
-
-// The words of at most Letters letters of a load: a bit each, at the word's place in byte order
-// among all such words, so that a text of short words, as prose is, holds no start for them.
-class TShortWords {
-public:
-    static constexpr std::size_t Letters = 4;
-
-    // The table's 58 KiB pay off only in a text of some size.
-    explicit TShortWords(bool used) {
-        if (used) {
-            Bits.assign((Places + 63) / 64, 0);
-        }
-    }
-    bool Used() const { return !Bits.empty(); }
-    // REQUIRES: Used(), and word holds 1 to Letters letters a to z.
-    void Add(const char* word, std::size_t length) {
-        std::size_t place = length - 1;
-        for (std::size_t i = 0; i < length; ++i) {
-            place += static_cast<std::size_t>(word[i] - 'a') * Below[i];
-        }
-        Bits[place / 64] |= std::uint64_t{1} << (place % 64);
-    }
-    // The first word added at place from or after: true with the word, zero-ended, in word
-    // (room for Letters + 1 bytes) and from moved past it.
-    bool Next(std::size_t& from, char* word, std::size_t& length) const {
-        std::size_t block = from / 64;
-        if (block >= Bits.size()) {
-            return false;
-        }
-        std::uint64_t bits = Bits[block] & (~std::uint64_t{0} << (from % 64));
-        while (bits == 0) {
-            if (++block == Bits.size()) {
-                return false;
-            }
-            bits = Bits[block];
-        }
-        std::size_t place = block * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        from = place + 1;
-        // Below the word so far stand the word itself (place 0) and its longer words.
-        length = 0;
-        for (std::size_t i = 0; i < Letters; ++i) {
-            const std::size_t letter = place / Below[i];
-            place -= letter * Below[i];
-            word[length++] = static_cast<char>('a' + letter);
-            if (place-- == 0) {
-                break;
-            }
-        }
-        word[length] = '\0';
-        return true;
-    }
-
-private:
-    // The words that begin with a given word of i + 1 letters, itself among them: 1 + 26 + ...
-    static constexpr std::size_t Below[Letters] = {1 + 26 + 26 * 26 + 26 * 26 * 26,
-                                                   1 + 26 + 26 * 26, 1 + 26, 1};
-    static constexpr std::size_t Places = 26 * Below[0];
-    std::vector<std::uint64_t> Bits;
-};
-
 // Texts of this size or more keep their short words in a TShortWords.
 constexpr std::size_t ShortWordsFrom = std::size_t{1} << 20;
 
-// True when the short word shortWord, zero-ended, is below word, which is longer: they part
-// within the short word's letters or its end.
-bool ShortBelow(const char* shortWord, const char* word) {
-    std::size_t i = 0;
-    while (shortWord[i] != '\0' && shortWord[i] == word[i]) {
-        ++i;
-    }
-    return static_cast<unsigned char>(shortWord[i]) < static_cast<unsigned char>(word[i]);
-}
+// The words of a load: the short ones in their table, the others by their starts in the text,
+// zero-ended there.
+template <typename TStart> struct TTextWords {
+    explicit TTextWords(bool useShortWords) : Short(useShortWords) {}
+    TShortWords Short;
+    std::vector<TStart> Starts;
+    TBucketStarts Buckets{}; // the number of words of each bucket, after the first slot
+    bool Ascending = true;   // the words kept by their starts stand in order
+    bool Repeated = false;   // a kept word equal to the one kept before
+    std::size_t Kept = 0;    // the first of Starts that hold each word once
+};
 
 // Calls take(word, length, inText, index) for every word of a load in ascending order: the short
-// words and the words at words[0] to words[count - 1], sorted, merged. For the latter inText is
+// words and the first Kept of the words at their starts, sorted, merged. For the latter inText is
 // true and word points into the text; index is the number of them taken before.
 template <typename TStart, typename TTake>
-void ForEachInOrder(const char* data, const TStart* words, std::size_t count,
-                    const TShortWords& shortWords, TTake take) {
+void ForEachInOrder(const char* data, const TTextWords<TStart>& words, TTake take) {
     char shortWord[MaxPrefixCount + 1] = {}; // as many as a word's head, which is copied from it
     std::size_t shortLength = 0;
     std::size_t place = 0;
-    bool haveShort = shortWords.Used() && shortWords.Next(place, shortWord, shortLength);
+    bool haveShort = words.Short.Used() && words.Short.Next(place, shortWord, shortLength);
+    const TStart* const starts = words.Starts.data();
+    const std::size_t count = words.Kept;
     std::size_t i = 0;
     while (haveShort || i < count) {
-        if (haveShort && (i == count || ShortBelow(shortWord, data + words[i]))) {
+        if (haveShort && (i == count || ShortBelow(shortWord, data + starts[i]))) {
             take(static_cast<const char*>(shortWord), shortLength, false, i);
-            haveShort = shortWords.Next(place, shortWord, shortLength);
+            haveShort = words.Short.Next(place, shortWord, shortLength);
         } else {
-            const char* const word = data + words[i];
+            const char* const word = data + starts[i];
             take(word, std::strlen(word), true, i);
             ++i;
         }
     }
+}
+
+// The words of the lowered text of size bytes at data, in text order, without the repeats of the
+// last two: a word list holds a word and its forms side by side. Short words go to their table,
+// the others are kept by their starts, and whether these already stand in order is seen on the
+// way. REQUIRES: data[size] can be written.
+template <typename TStart>
+void CollectWords(char* data, std::size_t size, std::size_t wordCount, TTextWords<TStart>& words) {
+    words.Starts.reserve(wordCount);
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
+    std::string_view last, beforeLast, lastKept;
+    ForEachWord(
+        data, size,
+        [data, bytes, &words, &last, &beforeLast, &lastKept](std::size_t start, std::size_t end) {
+            const std::string_view word(data + start, end - start);
+            if (word == last || word == beforeLast) {
+                return;
+            }
+            beforeLast = last;
+            last = word;
+            if (words.Short.Used() && word.size() <= TShortWords::Letters) {
+                words.Short.Add(word.data(), word.size());
+                return;
+            }
+            words.Ascending = words.Ascending && !(word < lastKept);
+            words.Repeated = words.Repeated || word == lastKept;
+            lastKept = word;
+            data[end] = '\0';
+            words.Starts.push_back(static_cast<TStart>(start));
+            ++words.Buckets[BucketOf(bytes + start) + 1];
+        });
+}
+
+// A repeat now follows the word it repeats and is dropped, whatever its length: a repeat longer
+// than the prefix count's 15 letters would otherwise encode to letters and stand in the list
+// twice. Words that stood in order without a repeat are all kept as they are.
+template <typename TStart> void DropRepeats(const char* data, TTextWords<TStart>& words) {
+    if (words.Ascending && !words.Repeated) {
+        words.Kept = words.Starts.size();
+        return;
+    }
+    std::size_t kept = 0;
+    for (const TStart start : words.Starts) {
+        const char* const word = data + start;
+        const char* const previous = kept > 0 ? data + words.Starts[kept - 1] : "";
+        // Words hold at least a letter and their zero: the first two bytes mostly tell.
+        if (word[0] != previous[0] || word[1] != previous[1] || std::strcmp(word, previous) != 0) {
+            words.Starts[kept++] = start;
+        }
+    }
+    words.Kept = kept;
+}
+
+// The entries' bytes, so that the list is made at its size. An entry takes up to 15 letters of
+// the word before it: the word in the text, or a copy of a short word.
+template <typename TStart>
+std::size_t CountListBytes(const char* data, const TTextWords<TStart>& words) {
+    std::size_t listBytes = 0;
+    char previousShort[MaxPrefixCount + 1] = {};
+    const char* previous = previousShort;
+    ForEachInOrder(data, words,
+                   [&listBytes, &previousShort, &previous](const char* word, std::size_t length,
+                                                           bool inText, std::size_t) {
+                       listBytes += 2 + length - SharedPrefix(previous, word);
+                       if (inText) {
+                           previous = word;
+                       } else {
+                           std::memcpy(previousShort, word, length + 1);
+                           previous = previousShort;
+                       }
+                   });
+    return listBytes;
+}
+
+// Adds the entry of word, of length letters, that takes prefixCount of them from the word before.
+// With textRead, the text of a long word is given back behind as its letters are added.
+void AppendEntry(std::string& lines, const char* word, std::size_t length, std::size_t prefixCount,
+                 TPageReleaser* textRead) {
+    const std::size_t own = length - prefixCount;
+    if (own < ShortEntry) {
+        // Most entries are put together here and added at once.
+        char entry[ShortEntry + 2];
+        entry[0] = static_cast<char>(EntryAlwaysSet | prefixCount);
+        std::memcpy(entry + 1, word + prefixCount, own);
+        entry[own + 1] = '\n';
+        lines.append(entry, own + 2);
+        return;
+    }
+    lines.push_back(static_cast<char>(EntryAlwaysSet | prefixCount));
+    for (std::size_t at = prefixCount; at < length; at += ReleaseStep) {
+        const std::size_t part = std::min(ReleaseStep, length - at);
+        lines.append(word + at, part);
+        if (textRead != nullptr) {
+            textRead->ReleaseBelow(word + at + part);
+        }
+    }
+    lines.push_back('\n');
+}
+
+// The entries, one a line. What has been read is given back on the way: the word starts behind,
+// and in a text whose words stood in order, the text behind, even within one word; so the up to
+// 15 letters that an entry takes from the word before are kept apart.
+template <typename TStart>
+std::string WriteEntries(const char* data, const TTextWords<TStart>& words, std::size_t listBytes) {
+    std::string lines;
+    lines.reserve(listBytes);
+    TPageReleaser wordsRead(words.Starts.data());
+    TPageReleaser textRead(data);
+    char previousHead[MaxPrefixCount + 1] = {};
+    std::size_t nextRelease = 0;
+    const bool ascending = words.Ascending;
+    ForEachInOrder(data, words,
+                   [&](const char* word, std::size_t length, bool inText, std::size_t index) {
+                       const std::size_t prefixCount = SharedPrefix(previousHead, word);
+                       // The head is kept before the letters are added: a long word's text is given
+                       // back as they are.
+                       const std::size_t headLength = std::min(length, MaxPrefixCount);
+                       std::memcpy(previousHead, word, headLength);
+                       previousHead[headLength] = '\0';
+                       AppendEntry(lines, word, length, prefixCount,
+                                   ascending && inText ? &textRead : nullptr);
+                       if (index >= nextRelease) {
+                           wordsRead.ReleaseBelow(words.Starts.data() + index);
+                           if (ascending && inText) {
+                               textRead.ReleaseBelow(word);
+                           }
+                           nextRelease = index + ReleaseWordsStep;
+                       }
+                   });
+    return lines;
 }
 
 template <typename TStart> void LoadWords(std::string text, TStringList& list) {
@@ -373,123 +306,18 @@ template <typename TStart> void LoadWords(std::string text, TStringList& list) {
     // text by one byte more, within the room that a file's bytes are read with.
     text.push_back('\0');
     char* const data = text.data();
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
-
-    // The words in text order, without the repeats of the last two: a word list holds a word
-    // and its forms side by side. Short words go to their table, the others are kept by their
-    // starts, and whether these already stand in order is seen on the way.
-    TShortWords shortWords(size >= ShortWordsFrom);
-    std::vector<TStart> words;
-    words.reserve(wordCount);
-    TBucketStarts starts{};
-    bool ascending = true;
-    bool repeated = false; // a kept word equal to the one kept before
-    std::string_view last, beforeLast, lastKept;
-    ForEachWord(data, size, [&](std::size_t start, std::size_t end) {
-        const std::string_view word(data + start, end - start);
-        if (word == last || word == beforeLast) {
-            return;
-        }
-        beforeLast = last;
-        last = word;
-        if (shortWords.Used() && word.size() <= TShortWords::Letters) {
-            shortWords.Add(word.data(), word.size());
-            return;
-        }
-        ascending = ascending && !(word < lastKept);
-        repeated = repeated || word == lastKept;
-        lastKept = word;
-        data[end] = '\0';
-        words.push_back(static_cast<TStart>(start));
-        ++starts[BucketOf(bytes + start) + 1];
-    });
-    if (!ascending) {
-        std::partial_sum(starts.begin(), starts.end(), starts.begin());
-        DealIntoBuckets(bytes, words.data(), starts);
-        SortBuckets(bytes, words.data(), starts);
+    TTextWords<TStart> words(size >= ShortWordsFrom);
+    CollectWords(data, size, wordCount, words);
+    if (!words.Ascending) {
+        SortWordStarts(reinterpret_cast<const unsigned char*>(data), words.Starts.data(),
+                       words.Buckets);
     }
-
-    // A repeat now follows the word it repeats and is dropped, whatever its length: a repeat
-    // longer than the prefix count's 15 letters would otherwise encode to letters and stand in
-    // the list twice. Words that stood in order without a repeat are all kept as they are.
-    std::size_t kept = 0;
-    if (ascending && !repeated) {
-        kept = words.size();
-    } else {
-        for (const TStart start : words) {
-            const char* const word = data + start;
-            const char* const previous = kept > 0 ? data + words[kept - 1] : "";
-            // Words hold at least a letter and their zero: the first two bytes mostly tell.
-            if (word[0] != previous[0] || word[1] != previous[1] ||
-                std::strcmp(word, previous) != 0) {
-                words[kept++] = start;
-            }
-        }
-    }
-    // The entries' bytes are counted, so that the list is made at its size. An entry takes up to
-    // 15 letters of the word before it: the word in the text, or a copy of a short word.
-    std::size_t listBytes = 0;
-    char previousShort[MaxPrefixCount + 1] = {};
-    const char* previous = previousShort;
-    ForEachInOrder(data, words.data(), kept, shortWords,
-                   [&](const char* word, std::size_t length, bool inText, std::size_t) {
-                       listBytes += 2 + length - SharedPrefix(previous, word);
-                       if (inText) {
-                           previous = word;
-                       } else {
-                           std::memcpy(previousShort, word, length + 1);
-                           previous = previousShort;
-                       }
-                   });
+    DropRepeats(data, words);
+    const std::size_t listBytes = CountListBytes(data, words);
     if (listBytes >= std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("The word list is too large");
     }
-
-    // The entries, one a line. What has been read is given back on the way: the word starts
-    // behind, and in a text whose words stood in order, the text behind, even within one word;
-    // so the up to 15 letters that an entry takes from the word before are kept apart.
-    std::string lines;
-    lines.reserve(listBytes);
-    TPageReleaser wordsRead(words.data());
-    TPageReleaser textRead(data);
-    char previousHead[MaxPrefixCount + 1] = {};
-    std::size_t nextRelease = 0;
-    ForEachInOrder(data, words.data(), kept, shortWords,
-                   [&](const char* word, std::size_t length, bool inText, std::size_t index) {
-                       const std::size_t prefixCount = SharedPrefix(previousHead, word);
-                       // The head is kept before the letters are added: a long word's text is given
-                       // back as they are.
-                       const std::size_t headLength = std::min(length, MaxPrefixCount);
-                       std::memcpy(previousHead, word, headLength);
-                       previousHead[headLength] = '\0';
-                       const std::size_t own = length - prefixCount;
-                       if (own < ShortEntry) {
-                           // Most entries are put together here and added at once.
-                           char entry[ShortEntry + 2];
-                           entry[0] = static_cast<char>(EntryAlwaysSet | prefixCount);
-                           std::memcpy(entry + 1, word + prefixCount, own);
-                           entry[own + 1] = '\n';
-                           lines.append(entry, own + 2);
-                       } else {
-                           lines.push_back(static_cast<char>(EntryAlwaysSet | prefixCount));
-                           for (std::size_t at = prefixCount; at < length; at += ReleaseStep) {
-                               const std::size_t part = std::min(ReleaseStep, length - at);
-                               lines.append(word + at, part);
-                               if (ascending && inText) {
-                                   textRead.ReleaseBelow(word + at + part);
-                               }
-                           }
-                           lines.push_back('\n');
-                       }
-                       if (index >= nextRelease) {
-                           wordsRead.ReleaseBelow(words.data() + index);
-                           if (ascending && inText) {
-                               textRead.ReleaseBelow(word);
-                           }
-                           nextRelease = index + ReleaseWordsStep;
-                       }
-                   });
-    list.LoadFromOwnedBytes(std::move(lines));
+    list.LoadFromOwnedBytes(WriteEntries(data, words, listBytes));
 }
 
 } // namespace

@@ -1,0 +1,88 @@
+// The words of at most TShortWords::Letters letters a to z of a word-list text: a bit each, at
+// the word's place in byte order among all such words, so that a text of short words, as prose
+// is, holds no start for them and they come out sorted. Header only: a load adds and takes every
+// short word through it, and both stay inlined in its loops.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TShortWords {
+public:
+    static constexpr std::size_t Letters = 4;
+
+    // The table's 58 KiB pay off only in a text of some size.
+    explicit TShortWords(bool used) {
+        if (used) {
+            Bits.assign((Places + BlockBits - 1) / BlockBits, 0);
+        }
+    }
+    bool Used() const { return !Bits.empty(); }
+    // REQUIRES: Used(), and word holds 1 to Letters letters a to z.
+    void Add(const char* word, std::size_t length) {
+        std::size_t place = length - 1;
+        for (std::size_t i = 0; i < length; ++i) {
+            place += static_cast<std::size_t>(word[i] - 'a') * Below[i];
+        }
+        Bits[place / BlockBits] |= std::uint64_t{1} << (place % BlockBits);
+    }
+    // The first word added at place from or after: true with the word, zero-ended, in word
+    // (room for Letters + 1 bytes) and from moved past it.
+    bool Next(std::size_t& from, char* word, std::size_t& length) const {
+        std::size_t block = from / BlockBits;
+        if (block >= Bits.size()) {
+            return false;
+        }
+        std::uint64_t bits = Bits[block] & (~std::uint64_t{0} << (from % BlockBits));
+        while (bits == 0) {
+            if (++block == Bits.size()) {
+                return false;
+            }
+            bits = Bits[block];
+        }
+        const std::size_t place =
+            block * BlockBits + static_cast<std::size_t>(std::countr_zero(bits));
+        from = place + 1;
+        length = Spell(place, word);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t BlockBits = 64;
+    static constexpr std::size_t AlphabetSize = 26;
+    // The words that begin with a given word of i + 1 letters, itself among them: 1 + 26 + ...
+    static constexpr std::size_t Below[Letters] = {
+        1 + AlphabetSize + AlphabetSize * AlphabetSize + AlphabetSize * AlphabetSize * AlphabetSize,
+        1 + AlphabetSize + AlphabetSize* AlphabetSize, 1 + AlphabetSize, 1};
+    static constexpr std::size_t Places = AlphabetSize * Below[0];
+
+    // Writes the word at place, zero-ended, to word and gives its length. Below the word so far
+    // stand the word itself (place 0) and its longer words.
+    static std::size_t Spell(std::size_t place, char* word) {
+        std::size_t length = 0;
+        for (std::size_t i = 0; i < Letters; ++i) {
+            const std::size_t letter = place / Below[i];
+            place -= letter * Below[i];
+            word[length++] = static_cast<char>('a' + letter);
+            if (place-- == 0) {
+                break;
+            }
+        }
+        word[length] = '\0';
+        return length;
+    }
+
+    std::vector<std::uint64_t> Bits;
+};
+
+// True when the short word shortWord, zero-ended, is below word, which is longer: they part
+// within the short word's letters or its end.
+inline bool ShortBelow(const char* shortWord, const char* word) {
+    std::size_t i = 0;
+    while (shortWord[i] != '\0' && shortWord[i] == word[i]) {
+        ++i;
+    }
+    return static_cast<unsigned char>(shortWord[i]) < static_cast<unsigned char>(word[i]);
+}
