@@ -53,25 +53,30 @@ void Phrases(const std::vector<const std::vector<std::string_view>*>& lists, std
     }
 }
 
-} // namespace
+using TKeyIndex = std::unordered_map<std::string_view, std::vector<std::string_view>>;
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: wendrake-baseline WORDLIST <requests\n");
-        return 2;
-    }
-    std::ifstream file(argv[1], std::ios::binary);
+// The longest segment that lists words; a longer one lists nothing, as in wendrake-cli.
+constexpr std::size_t SegmentLimit = 256;
+// The most segments of a request that are looked up.
+constexpr int SegmentsLooked = 5;
+
+// The text of the word list up to byte 0x1A with its carriage returns dropped, or false.
+bool ReadText(const char* fileName, std::string& text) {
+    std::ifstream file(fileName, std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "wendrake-baseline: cannot read %s\n", argv[1]);
-        return 1;
+        return false;
     }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     text = text.substr(0, text.find('\x1A'));
     std::erase(text, '\r');
-    // The keys are held in a copy of the text with each letter replaced by its digit, so that
-    // a word and its key are views of the same place in the two texts.
+    return true;
+}
+
+// Lowers the text's capitals in place and returns the keys: a copy of the text with each letter
+// replaced by its digit, so that a word and its key are views of the same place in the two texts.
+std::string LowerAndKey(std::string& text, std::size_t& wordCount) {
     std::string keys(text.size(), ' ');
-    std::size_t wordCount = 0;
+    wordCount = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char& c = text[i];
         if (c >= 'A' && c <= 'Z') {
@@ -82,7 +87,12 @@ int main(int argc, char** argv) {
             wordCount += i == 0 || keys[i - 1] == ' ';
         }
     }
-    std::unordered_map<std::string_view, std::vector<std::string_view>> byKey;
+    return keys;
+}
+
+// Each spellable run of letters under its key, the words of a key sorted and unique.
+TKeyIndex IndexWords(const std::string& text, const std::string& keys, std::size_t wordCount) {
+    TKeyIndex byKey;
     byKey.reserve(wordCount);
     for (std::size_t start = 0; start < text.size();) {
         const char c = text[start];
@@ -106,44 +116,71 @@ int main(int argc, char** argv) {
         std::sort(words.begin(), words.end());
         words.erase(std::unique(words.begin(), words.end()), words.end());
     }
-    // The phrases show the words in capitals: the text is raised in place.
+    return byKey;
+}
+
+// The phrases show the words in capitals: the text is raised in place.
+void RaiseText(std::string& text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
     }
+}
+
+// Writes one request's lines, each after the request and a tab.
+void AnswerRequest(const TKeyIndex& byKey, std::string& request) {
+    if (!request.empty() && request.back() == '\r') {
+        request.pop_back();
+    }
+    const std::string prefix = request + "\t";
+    std::string cleaned, removed;
+    for (char c : request + "1") {
+        ((c >= '1' && c <= '9') ? cleaned : removed).push_back(c);
+    }
+    if (!removed.empty()) {
+        Write(prefix + "Unhandled characters \"" + removed + "\" ignored.\n");
+        Write(prefix + "********************\n");
+    }
+    std::vector<const std::vector<std::string_view>*> lists;
+    std::size_t start = 0;
+    for (int segments = 0; segments < SegmentsLooked; ++segments) {
+        const std::size_t end = cleaned.find('1', start);
+        if (end == std::string::npos) {
+            break;
+        }
+        if (end > start && end - start < SegmentLimit) {
+            auto found = byKey.find(std::string_view(cleaned).substr(start, end - start));
+            if (found != byKey.end()) {
+                lists.push_back(&found->second);
+            }
+        }
+        start = end + 1;
+    }
+    std::string phrase;
+    Phrases(lists, 0, phrase, prefix);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: wendrake-baseline WORDLIST <requests\n");
+        return 2;
+    }
+    std::string text;
+    if (!ReadText(argv[1], text)) {
+        std::fprintf(stderr, "wendrake-baseline: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::size_t wordCount = 0;
+    const std::string keys = LowerAndKey(text, wordCount);
+    const TKeyIndex byKey = IndexWords(text, keys, wordCount);
+    RaiseText(text);
     std::ios::sync_with_stdio(false);
     std::string request;
     while (std::getline(std::cin, request)) {
-        if (!request.empty() && request.back() == '\r') {
-            request.pop_back();
-        }
-        const std::string prefix = request + "\t";
-        std::string cleaned, removed;
-        for (char c : request + "1") {
-            ((c >= '1' && c <= '9') ? cleaned : removed).push_back(c);
-        }
-        if (!removed.empty()) {
-            Write(prefix + "Unhandled characters \"" + removed + "\" ignored.\n");
-            Write(prefix + "********************\n");
-        }
-        std::vector<const std::vector<std::string_view>*> lists;
-        std::size_t start = 0;
-        for (int segments = 0; segments < 5; ++segments) {
-            const std::size_t end = cleaned.find('1', start);
-            if (end == std::string::npos) {
-                break;
-            }
-            if (end > start && end - start < 256) {
-                auto found = byKey.find(std::string_view(cleaned).substr(start, end - start));
-                if (found != byKey.end()) {
-                    lists.push_back(&found->second);
-                }
-            }
-            start = end + 1;
-        }
-        std::string phrase;
-        Phrases(lists, 0, phrase, prefix);
+        AnswerRequest(byKey, request);
     }
     std::fwrite(Output.data(), 1, Output.size(), stdout);
     // Like wendrake-cli, which keeps its dictionary to the end, the map is left to the exit.
