@@ -3,6 +3,7 @@
 // and all), as words, and as words with their three flags. Words are bytes; nothing is checked.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@ struct TListedWord {
 
     bool operator==(const TListedWord&) const = default;
 };
+
+// An entry spelled out byte by byte: its header bytes, then its letters, as a list holds it.
+inline std::string EntryBytes(std::initializer_list<int> header, const std::string& letters) {
+    std::string entry;
+    for (int byte : header) {
+        entry.push_back(static_cast<char>(byte));
+    }
+    return entry + letters;
+}
 
 // A dictionary whose list holds the entries of words in the order given (sorted or not, repeats
 // kept), front-coded each after the one before, indexed.
