@@ -242,9 +242,11 @@ std::size_t CountListBytes(const char* data, const TTextWords<TStart>& words) {
 }
 
 // Adds the entry of word, of length letters, that takes prefixCount of them from the word before.
-// With textRead, the text of a long word is given back behind as its letters are added.
-void AppendEntry(std::string& lines, const char* word, std::size_t length, std::size_t prefixCount,
-                 TPageReleaser* textRead) {
+// With textRead, the text of a long word is given back behind as its letters are added. Inlined
+// in the loop over every word.
+[[gnu::always_inline]] inline void AppendEntry(std::string& lines, const char* word,
+                                               std::size_t length, std::size_t prefixCount,
+                                               TPageReleaser* textRead) {
     const std::size_t own = length - prefixCount;
     if (own < ShortEntry) {
         // Most entries are put together here and added at once.
