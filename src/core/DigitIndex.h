@@ -21,6 +21,10 @@
 
 class TDic;
 class TStringList;
+namespace DigitIndexBuild {
+struct TRecord;
+struct TRanks;
+} // namespace DigitIndexBuild
 
 // The digit '2' to '9' of a letter a to z on the standard keypad (2 abc, 3 def, 4 ghi, 5 jkl,
 // 6 mno, 7 pqrs, 8 tuv, 9 wxyz), or 0 for any other byte.
@@ -30,6 +34,10 @@ char StandardKeypadDigit(unsigned char letter);
 // 6 mno, 7 pqrs, 8 tuv, 9 wxyz. Words holding a byte outside a to z have no key and are absent.
 class TDigitIndex {
 public:
+    // Every SampleStep-th rank's key head is sampled, so a search decodes words only within the
+    // stretch between two samples.
+    static constexpr std::size_t SampleStep = 16;
+
     TDigitIndex() = default;
     // Indexes the words of dictionary.WordList as they are now; each distinct word once, with
     // the header byte (excluded / flag5 / flag4 bits, as in UDict.h) of its first entry. The
@@ -150,6 +158,24 @@ private:
     void FindWindows(std::span<const std::string_view> keys, TWordsFound& found) const;
     void FindCandidates(TWordsFound& found) const;
     void DecodeCandidates(std::span<const std::string_view> keys, TWordsFound& found) const;
+
+    // One word of the list as the build reads it, the ranks it decides, and its steps.
+    using TRecord = DigitIndexBuild::TRecord;
+    using TRanks = DigitIndexBuild::TRanks;
+    void UseRestartWords(const TDic& dictionary, bool ascending);
+    std::vector<std::vector<TRecord>> ReadAllRecords(bool ascending);
+    // The records of the positions first to end - 1, in list order.
+    void ReadRecords(std::size_t first, std::size_t end, bool ascending,
+                     std::vector<TRecord>& records);
+    // Puts the word at position in word, true when it repeats the word before it.
+    bool ReadRunStart(std::size_t position, std::string& word) const;
+    void KeepOwnRestartWord(const std::string& word);
+    TRanks RankRecords(const std::vector<TRecord>& records, bool ascending) const;
+    // Ranks the records first to last - 1, which share a head, by key and word.
+    void RankTied(const std::vector<TRecord>& records, std::size_t first, std::size_t last,
+                  TRanks& ranks) const;
+    void BuildLeadTable();
+    void PackPositions(const std::vector<std::uint32_t>& positions, std::size_t listCount);
 
     const TStringList* List = nullptr;
     // The word of every GroupSize-th entry, back to back, with the start of each and one start
