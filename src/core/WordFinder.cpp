@@ -65,6 +65,152 @@ void IndexedSegments(const TDigitIndex& index, std::span<const std::string_view>
     });
 }
 
+// The digits 1 to 9 of inputText followed by a separator that ends its last segment; any other
+// character is left out and named in the two message lines it adds to messages.
+std::string CleanText(std::string_view inputText, std::vector<std::string>& messages) {
+    std::string text(inputText);
+    text.push_back(Separator);
+    std::string cleaned;
+    std::string removed;
+    for (char c : text) {
+        (IsKeypadDigit(c) ? cleaned : removed).push_back(c);
+    }
+    if (!removed.empty()) {
+        messages.push_back("Unhandled characters \"" + removed + "\" ignored.");
+        messages.push_back("********************");
+    }
+    return cleaned;
+}
+
+// Lines are copied into one block, handed out whenever the next line would not fit. The block is
+// not cleared first, so a short result touches only the memory it fills. It has CopyChunk bytes
+// to spare beyond its size, so that a line's parts may be copied CopyChunk bytes at a time: a
+// copy's bytes beyond its part lie where the next part or line goes, and are overwritten there.
+constexpr std::size_t CopyChunk = 64;
+
+class TTextBlocks {
+public:
+    TTextBlocks(TTextSink& text, std::size_t blockSize)
+        : Text(text), BlockSize(blockSize),
+          Block(std::make_unique_for_overwrite<char[]>(blockSize + CopyChunk)) {}
+
+    // Room for size bytes at the end of the block, handing the block out first when they would
+    // not fit, and taking a larger block for a line longer than a block.
+    char* Room(std::size_t size) {
+        if (Used + size > BlockSize) {
+            if (Used > 0) {
+                Text.Write(std::string_view(Block.get(), Used));
+                Used = 0;
+            }
+            if (size > BlockSize) {
+                BlockSize = size;
+                Block = std::make_unique_for_overwrite<char[]>(BlockSize + CopyChunk);
+            }
+        }
+        return Block.get() + Used;
+    }
+    // Takes the size bytes written at Room.
+    void Take(std::size_t size) { Used += size; }
+    void Put(std::string_view first, std::string_view second, std::string_view third) {
+        char* at = Room(first.size() + second.size() + third.size());
+        // An empty part may have no bytes at all behind it, which memcpy may not be given.
+        for (std::string_view part : {first, second, third}) {
+            if (!part.empty()) {
+                std::memcpy(at, part.data(), part.size());
+                at += part.size();
+                Used += part.size();
+            }
+        }
+    }
+    void Finish() {
+        if (Used > 0) {
+            Text.Write(std::string_view(Block.get(), Used));
+            Used = 0;
+        }
+    }
+
+private:
+    TTextSink& Text;
+    std::size_t BlockSize;
+    std::unique_ptr<char[]> Block;
+    std::size_t Used = 0;
+};
+
+// The last list's words, which vary fastest: each kept as " WORD\n" in one string, followed by
+// CopyChunk spare bytes, so that every line is a head followed by one of them.
+struct TTails {
+    std::string Bytes;
+    std::vector<std::size_t> Ends;
+    std::size_t Longest = 0;
+
+    explicit TTails(const std::vector<std::string>& words) {
+        for (const std::string& word : words) {
+            const std::size_t start = Bytes.size();
+            Bytes.append(" ").append(word).push_back('\n');
+            Ends.push_back(Bytes.size());
+            Longest = std::max(Longest, Bytes.size() - start);
+        }
+        Bytes.append(CopyChunk, '\0');
+    }
+};
+
+// Every line of one head when the head and every tail fit in Chunk bytes: two copies of a
+// constant size a line. paddedHead holds CopyChunk bytes.
+template <std::size_t Chunk>
+void PutHeadLines(const std::string& head, const TTails& tails, char* paddedHead,
+                  TTextBlocks& blocks) {
+    std::memcpy(paddedHead, head.data(), head.size());
+    std::size_t tailStart = 0;
+    for (std::size_t tailEnd : tails.Ends) {
+        const std::size_t size = head.size() + tailEnd - tailStart;
+        char* line = blocks.Room(size);
+        std::memcpy(line, paddedHead, Chunk);
+        std::memcpy(line + head.size(), tails.Bytes.data() + tailStart, Chunk);
+        blocks.Take(size);
+        tailStart = tailEnd;
+    }
+}
+
+// Every line of one head, each after prefix: a word of each of the other lists, then a tail.
+void PutLinesOf(const std::string& head, const TTails& tails, char* paddedHead,
+                TTextBlocks& blocks) {
+    if (head.size() <= CopyChunk / 2 && tails.Longest <= CopyChunk / 2) {
+        PutHeadLines<CopyChunk / 2>(head, tails, paddedHead, blocks);
+    } else if (head.size() <= CopyChunk && tails.Longest <= CopyChunk) {
+        PutHeadLines<CopyChunk>(head, tails, paddedHead, blocks);
+    } else {
+        std::size_t tailStart = 0;
+        for (std::size_t tailEnd : tails.Ends) {
+            blocks.Put(head, std::string_view(tails.Bytes).substr(tailStart, tailEnd - tailStart),
+                       {});
+            tailStart = tailEnd;
+        }
+    }
+}
+
+// The lines of every choice of one word from each of lists (each not empty) followed by one of
+// tails, the last of the lists varying fastest.
+void PutCombinations(std::string_view prefix,
+                     const std::vector<const std::vector<std::string>*>& lists, const TTails& tails,
+                     TTextBlocks& blocks) {
+    std::vector<std::size_t> choice(lists.size(), 0);
+    char paddedHead[CopyChunk] = {};
+    std::string head;
+    for (bool more = true; more;) {
+        head.assign(prefix);
+        for (std::size_t list = 0; list < lists.size(); ++list) {
+            head.append(" ").append((*lists[list])[choice[list]]);
+        }
+        PutLinesOf(head, tails, paddedHead, blocks);
+        // The next choice, the last of the other lists first.
+        std::size_t list = lists.size();
+        while (list > 0 && ++choice[list - 1] == lists[list - 1]->size()) {
+            choice[--list] = 0;
+        }
+        more = list > 0;
+    }
+}
+
 } // namespace
 
 void SearchSegment(TDic& dictionary, std::string_view segment, int position,
@@ -91,17 +237,12 @@ void SearchSegment(TDic& dictionary, std::string_view segment, int position,
 }
 
 TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
-    std::string text(inputText);
-    text.push_back(Separator);
-    std::string cleaned;
-    std::string removed;
-    for (char c : text) {
-        (IsKeypadDigit(c) ? cleaned : removed).push_back(c);
-    }
-    if (!removed.empty()) {
-        MessageLines.push_back("Unhandled characters \"" + removed + "\" ignored.");
-        MessageLines.push_back("********************");
-    }
+    const std::string cleaned = CleanText(inputText, MessageLines);
+    FindSegments(dictionary, cleaned);
+    MakeCapitals();
+}
+
+void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
     // An empty segment (a 1 at the start or two in a row) counts among the five and contributes
     // an empty list; everything after the fifth segment is dropped.
     SegmentCandidates.resize(MaxSegments);
@@ -123,7 +264,7 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
         if (end == std::string::npos) {
             break;
         }
-        std::string_view segment = std::string_view(cleaned).substr(start, end - start);
+        std::string_view segment = cleaned.substr(start, end - start);
         if (!segment.empty()) {
             const TDigitIndex* segmentIndex = useIndex ? dictionary.IndexForRequests() : nullptr;
             if (segmentIndex != nullptr) {
@@ -142,6 +283,9 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
                         std::span(indexedLists.data(), indexedCount));
     }
     SegmentCandidates.resize(static_cast<std::size_t>(segments));
+}
+
+void TRequest::MakeCapitals() {
     for (const TStringList& list : SegmentCandidates) {
         std::vector<std::string>& words = Capitals.emplace_back();
         std::size_t cursor = 0;
@@ -181,39 +325,9 @@ void TRequest::EmitPhrases(int depth, std::string& phrase, TLineSink& lines) con
 }
 
 void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
-    // Lines are copied into one block, handed out whenever the next line would not fit. The
-    // block is not cleared first, so a short result touches only the memory it fills. It has
-    // CopyChunk bytes to spare beyond blockSize, so that a line's parts may be copied CopyChunk
-    // bytes at a time: a copy's bytes beyond its part lie where the next part or line goes, and
-    // are overwritten there.
-    constexpr std::size_t CopyChunk = 64;
-    std::size_t blockSize = TextBlockSize;
-    std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(blockSize + CopyChunk);
-    std::size_t used = 0;
-    auto flushFor = [&](std::size_t size) {
-        if (used + size > blockSize) {
-            if (used > 0) {
-                text.Write(std::string_view(block.get(), used));
-                used = 0;
-            }
-            if (size > blockSize) {
-                blockSize = size;
-                block = std::make_unique_for_overwrite<char[]>(blockSize + CopyChunk);
-            }
-        }
-    };
-    auto put = [&](std::string_view first, std::string_view second, std::string_view third) {
-        flushFor(first.size() + second.size() + third.size());
-        // An empty part may have no bytes at all behind it, which memcpy may not be given.
-        for (std::string_view part : {first, second, third}) {
-            if (!part.empty()) {
-                std::memcpy(block.get() + used, part.data(), part.size());
-                used += part.size();
-            }
-        }
-    };
+    TTextBlocks blocks(text, TextBlockSize);
     for (const std::string& line : MessageLines) {
-        put(prefix, line, "\n");
+        blocks.Put(prefix, line, "\n");
     }
     std::vector<const std::vector<std::string>*> lists;
     for (const std::vector<std::string>& words : Capitals) {
@@ -222,69 +336,13 @@ void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
         }
     }
     if (lists.empty()) {
-        put(prefix, "\n", {});
+        blocks.Put(prefix, "\n", {});
     } else {
-        // The last list's words vary fastest: each is kept as " WORD\n" in one string, followed
-        // by CopyChunk spare bytes, and every line is the phrase of the other lists' words
-        // followed by one of them.
         const std::vector<std::string>& lastWords = *lists.back();
         lists.pop_back();
-        std::string tails;
-        std::vector<std::size_t> tailEnds;
-        std::size_t longestTail = 0;
-        for (const std::string& word : lastWords) {
-            const std::size_t start = tails.size();
-            tails.append(" ").append(word).push_back('\n');
-            tailEnds.push_back(tails.size());
-            longestTail = std::max(longestTail, tails.size() - start);
-        }
-        tails.append(CopyChunk, '\0');
-        std::vector<std::size_t> choice(lists.size(), 0);
-        // Every line of one head when the head and every tail fit in Chunk bytes: two copies
-        // of a constant size a line.
-        char paddedHead[CopyChunk] = {};
-        auto putLines = [&](const std::string& head, auto chunk) {
-            constexpr std::size_t Chunk = decltype(chunk)::value;
-            std::memcpy(paddedHead, head.data(), head.size());
-            std::size_t tailStart = 0;
-            for (std::size_t tailEnd : tailEnds) {
-                const std::size_t size = head.size() + tailEnd - tailStart;
-                flushFor(size);
-                char* line = block.get() + used;
-                std::memcpy(line, paddedHead, Chunk);
-                std::memcpy(line + head.size(), tails.data() + tailStart, Chunk);
-                used += size;
-                tailStart = tailEnd;
-            }
-        };
-        std::string head;
-        for (bool more = true; more;) {
-            head.assign(prefix);
-            for (std::size_t list = 0; list < lists.size(); ++list) {
-                head.append(" ").append((*lists[list])[choice[list]]);
-            }
-            if (head.size() <= CopyChunk / 2 && longestTail <= CopyChunk / 2) {
-                putLines(head, std::integral_constant<std::size_t, CopyChunk / 2>());
-            } else if (head.size() <= CopyChunk && longestTail <= CopyChunk) {
-                putLines(head, std::integral_constant<std::size_t, CopyChunk>());
-            } else {
-                std::size_t tailStart = 0;
-                for (std::size_t tailEnd : tailEnds) {
-                    put(head, std::string_view(tails).substr(tailStart, tailEnd - tailStart), {});
-                    tailStart = tailEnd;
-                }
-            }
-            // The next choice, the last of the other lists first.
-            std::size_t list = lists.size();
-            while (list > 0 && ++choice[list - 1] == lists[list - 1]->size()) {
-                choice[--list] = 0;
-            }
-            more = list > 0;
-        }
+        PutCombinations(prefix, lists, TTails(lastWords), blocks);
     }
-    if (used > 0) {
-        text.Write(std::string_view(block.get(), used));
-    }
+    blocks.Finish();
 }
 
 std::string TRequest::LineCount() const {

@@ -58,6 +58,10 @@ public:
     std::string LineCount() const;
 
 private:
+    // The steps of the constructor: each segment's list, then the lists in capitals.
+    void FindSegments(TDic& dictionary, std::string_view cleaned);
+    void MakeCapitals();
+
     // Each list's words in capitals, as the lines show them, made once per request.
     std::vector<std::vector<std::string>> Capitals;
 };
