@@ -25,14 +25,20 @@ void TPhoneKeyTable::Place(std::uint64_t code, std::size_t& bucket,
                            std::uint32_t& fingerprint) const {
     const std::uint64_t hash = Mix(code);
     bucket = static_cast<std::size_t>(((hash >> 32) * Buckets.size()) >> 32);
-    fingerprint = static_cast<std::uint32_t>(hash & 0x0FFFFFFF);
+    fingerprint = static_cast<std::uint32_t>(hash & FingerprintMask);
 }
 
 void TPhoneKeyTable::Build(const TDic& dictionary) {
-    // Every usable word's key code with its tier bit in the low four bits, read in one pass over
-    // the entries: the codes of the current word's prefixes are kept, so that an entry only
+    std::vector<std::uint64_t> records = ReadRecords(dictionary.WordList);
+    SortRecords(records);
+    MergeTiers(records);
+    Fill(records);
+}
+
+std::vector<std::uint64_t> TPhoneKeyTable::ReadRecords(const TStringList& list) {
+    // Every usable word's key code with its tier bit in the low TierBits bits, read in one pass
+    // over the entries: the codes of the current word's prefixes are kept, so that an entry only
     // extends the code of the prefix it shares with the word before.
-    const TStringList& list = dictionary.WordList;
     std::vector<std::uint64_t> records;
     records.reserve(static_cast<std::size_t>(list.Count()));
     std::uint64_t prefixCodes[MaxKeyLength + 1] = {};
@@ -63,48 +69,60 @@ void TPhoneKeyTable::Build(const TDic& dictionary) {
         if ((header & EntryExcluded) != 0 || length == 0 || known != length) {
             continue;
         }
-        records.push_back((Code(prefixCodes[length], static_cast<int>(length)) << 4) |
+        records.push_back((Code(prefixCodes[length], static_cast<int>(length)) << TierBits) |
                           (1U << TierOf(header)));
     }
-    // Sorted by code, sixteen bits a pass (the codes with their tiers take 53 bits), then one
-    // slot a key with its tiers merged.
+    return records;
+}
+
+void TPhoneKeyTable::SortRecords(std::vector<std::uint64_t>& records) {
+    // Sorted by code, RadixBits a pass (the codes with their tiers take 53 bits).
+    constexpr int RadixBits = 16;
+    constexpr std::uint64_t RadixMask = (std::uint64_t{1} << RadixBits) - 1;
     std::vector<std::uint64_t> sorted(records.size());
-    for (int shift = 0; shift < 64; shift += 16) {
-        std::vector<std::uint32_t> starts(65537, 0);
+    for (int shift = 0; shift < 64; shift += RadixBits) {
+        std::vector<std::uint32_t> starts(RadixMask + 2, 0);
         for (std::uint64_t record : records) {
-            ++starts[((record >> shift) & 0xFFFF) + 1];
+            ++starts[((record >> shift) & RadixMask) + 1];
         }
         for (std::size_t k = 1; k < starts.size(); ++k) {
             starts[k] += starts[k - 1];
         }
         for (std::uint64_t record : records) {
-            sorted[starts[(record >> shift) & 0xFFFF]++] = record;
+            sorted[starts[(record >> shift) & RadixMask]++] = record;
         }
         records.swap(sorted);
     }
-    std::vector<std::uint64_t>().swap(sorted);
+}
+
+void TPhoneKeyTable::MergeTiers(std::vector<std::uint64_t>& records) {
+    // One record a key, with the tiers of its words merged.
     std::size_t distinct = 0;
     for (std::size_t k = 0; k < records.size(); ++k) {
-        if (distinct > 0 && (records[distinct - 1] >> 4) == (records[k] >> 4)) {
-            records[distinct - 1] |= records[k] & 0x0F;
+        if (distinct > 0 && (records[distinct - 1] >> TierBits) == (records[k] >> TierBits)) {
+            records[distinct - 1] |= records[k] & TierMask;
         } else {
             records[distinct++] = records[k];
         }
     }
     records.resize(distinct);
+}
+
+void TPhoneKeyTable::Fill(const std::vector<std::uint64_t>& records) {
     std::vector<TBucket>().swap(Buckets);
     Buckets.resize(
-        static_cast<std::size_t>(static_cast<double>(distinct) / (SlotsPerBucket * Load)) + 1);
+        static_cast<std::size_t>(static_cast<double>(records.size()) / (SlotsPerBucket * Load)) +
+        1);
     for (std::uint64_t record : records) {
         std::size_t bucket = 0;
         std::uint32_t fingerprint = 0;
-        Place(record >> 4, bucket, fingerprint);
+        Place(record >> TierBits, bucket, fingerprint);
         // A full bucket passes the key on to the next, around the end.
         for (;; bucket = bucket + 1 == Buckets.size() ? 0 : bucket + 1) {
             std::uint32_t* slot =
                 std::find(std::begin(Buckets[bucket].Slots), std::end(Buckets[bucket].Slots), 0U);
             if (slot != std::end(Buckets[bucket].Slots)) {
-                *slot = (fingerprint << 4) | static_cast<std::uint32_t>(record & 0x0F);
+                *slot = (fingerprint << TierBits) | static_cast<std::uint32_t>(record & TierMask);
                 break;
             }
         }
@@ -133,8 +151,8 @@ unsigned TPhoneKeyTable::Tiers(std::uint64_t code) const {
         bool full = true;
         for (std::uint32_t slot : Buckets[bucket].Slots) {
             full = full && slot != 0;
-            if ((slot >> 4) == fingerprint && slot != 0) {
-                tiers |= slot & 0x0FU;
+            if ((slot >> TierBits) == fingerprint && slot != 0) {
+                tiers |= slot & TierMask;
             }
         }
         if (!full) {

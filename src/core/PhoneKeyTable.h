@@ -22,11 +22,13 @@ public:
 
     // The code of a key: three bits for each digit 2 to 9, then four for its length. Callers
     // that grow a key digit by digit extend code with Extend.
+    static constexpr int DigitBits = 3;
+    static constexpr int LengthBits = 4;
     static std::uint64_t Extend(std::uint64_t digitsCode, char digit) {
-        return (digitsCode << 3) | static_cast<std::uint64_t>(digit - '2');
+        return (digitsCode << DigitBits) | static_cast<std::uint64_t>(digit - '2');
     }
     static std::uint64_t Code(std::uint64_t digitsCode, int length) {
-        return (digitsCode << 4) | static_cast<std::uint64_t>(length);
+        return (digitsCode << LengthBits) | static_cast<std::uint64_t>(length);
     }
 
     // The commonness tier of a word from its entry's header: 0 (commonest) to 3, kept in the
@@ -45,10 +47,21 @@ public:
     std::size_t MemoryUsed() const { return Buckets.capacity() * sizeof(TBucket); }
 
 private:
+    // A slot's and a build record's low bits hold the tiers, one bit each; a slot's other bits
+    // hold the fingerprint.
+    static constexpr int TierBits = 4;
+    static constexpr unsigned TierMask = (1U << TierBits) - 1;
+    static constexpr std::uint32_t FingerprintMask = (1U << (32 - TierBits)) - 1;
     static constexpr int SlotsPerBucket = 8;
     struct alignas(32) TBucket {
         std::uint32_t Slots[SlotsPerBucket] = {};
     };
+    // The steps of Build: each usable word's key code and tier bit, sorted, one a key with its
+    // tiers merged, then placed in the buckets.
+    static std::vector<std::uint64_t> ReadRecords(const TStringList& list);
+    static void SortRecords(std::vector<std::uint64_t>& records);
+    static void MergeTiers(std::vector<std::uint64_t>& records);
+    void Fill(const std::vector<std::uint64_t>& records);
     // The bucket and the slot's fingerprint part of code.
     void Place(std::uint64_t code, std::size_t& bucket, std::uint32_t& fingerprint) const;
 

@@ -188,23 +188,20 @@ bool TPhoneSearch::WalkWords(int i, int c, int w, int t) {
     if (w == 0) {
         return true;
     }
-    // The groups from i whose words can finish the class, merged in the order of their words.
+    THead heads[MaxDigits * TierCount];
+    const int count = CollectHeads(i, c, w, t, heads);
+    return count == 0 || WalkHeads(i, c, w, t, heads, count);
+}
+
+int TPhoneSearch::CollectHeads(int i, int c, int w, int t, THead* heads) {
     // The tiers of a key not yet fetched are a bound, so a key is fetched when its bound lets it
     // finish the class, and then its groups are checked as they are.
-    struct THead {
-        std::uint32_t At, End;
-        int Length, Tier;
-    };
-    const auto finishes = [&](int length, int tier) {
-        return tier <= t && ((ReachOf(i + length, c - length, w - 1) >> (t - tier)) & 1U) != 0;
-    };
-    THead heads[MaxDigits * TierCount];
     int count = 0;
     for (int length = Shortest; length <= c; ++length) {
         const unsigned tiers = KeyAt(i, length).Tiers;
         bool wanted = false;
         for (int tier = 0; tier < TierCount && !wanted; ++tier) {
-            wanted = ((tiers >> tier) & 1U) != 0 && finishes(length, tier);
+            wanted = ((tiers >> tier) & 1U) != 0 && Finishes(i, c, w, t, length, tier);
         }
         if (!wanted) {
             continue;
@@ -213,14 +210,15 @@ bool TPhoneSearch::WalkWords(int i, int c, int w, int t) {
         const TKey& key = KeyAt(i, length);
         for (std::uint16_t g = key.GroupBegin; g < key.GroupEnd; ++g) {
             const TGroup& group = Groups[g];
-            if (finishes(group.Length, group.Tier)) {
+            if (Finishes(i, c, w, t, group.Length, group.Tier)) {
                 heads[count++] = {group.Begin, group.End, group.Length, group.Tier};
             }
         }
     }
-    if (count == 0) {
-        return true;
-    }
+    return count;
+}
+
+bool TPhoneSearch::WalkHeads(int i, int c, int w, int t, THead* heads, int count) {
     const std::size_t size = Text.size();
     if (i > 0) {
         Text += '-';

@@ -97,6 +97,20 @@ private:
     void Fetch(int start, int length, TWordSource& source);
     bool WalkFrom(int i, bool afterDigit, int c, int w, int t);
     bool WalkWords(int i, int c, int w, int t);
+    // The groups of words from i of one key, one tier, being merged in the order of their words.
+    struct THead {
+        std::uint32_t At, End;
+        int Length, Tier;
+    };
+    // True when a word of length and tier at i can finish the class of c digits covered by w
+    // words with the tier sum t.
+    bool Finishes(int i, int c, int w, int t, int length, int tier) const {
+        return tier <= t && ((ReachOf(i + length, c - length, w - 1) >> (t - tier)) & 1U) != 0;
+    }
+    // Puts in heads the groups from i whose words can finish the class; gives their number.
+    int CollectHeads(int i, int c, int w, int t, THead* heads);
+    // Walks on after each word of the heads, in the order of the words.
+    bool WalkHeads(int i, int c, int w, int t, THead* heads, int count);
     bool WalkDigit(int i, bool afterDigit, int c, int w, int t);
 
     std::string Digits;
