@@ -1,5 +1,5 @@
 // The one place that calls libphonenumber. It is built as a module of its own, which the phone
-// finder loads at the first number it checks (see PhoneWords.cpp), so that a run that reads no
+// finder loads at the first number it checks (see PhoneLibrary.h), so that a run that reads no
 // phone number never loads libphonenumber and what it links (protobuf, ICU, abseil): loading
 // them costs more than a whole small run. The interface is plain C, and nothing thrown crosses
 // it.

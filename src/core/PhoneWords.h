@@ -1,12 +1,10 @@
-// The phone-number finder: which dictionary words hide in a telephone number. A number in any
-// written form is read into its digits and the places where it was split (TPhoneNumber), checked
-// against its region with libphonenumber, and rendered as every way of putting words on runs of
-// the digits 2 to 9 while every other digit stays a digit, ranked best first. It stands beside
-// the word finder and shares nothing with it but the dictionary: letters sit on today's standard
-// keypad (2 ABC, 3 DEF, 4 GHI, 5 JKL, 6 MNO, 7 PQRS, 8 TUV, 9 WXYZ), so Q is on 7.
-//
-// Ordinary failures are results, never exceptions: a text that is no number gives a TPhoneNumber
-// whose Error is set and whose Message says why, naming the text.
+// The phone-number finder: which dictionary words hide in a telephone number. A number read by
+// PhoneNumber.h is rendered as every way of putting words on runs of the digits 2 to 9 while
+// every other digit stays a digit, ranked best first. It stands beside the word finder and
+// shares nothing with it but the dictionary and its digit-key index: letters sit on today's
+// standard keypad (2 ABC, 3 DEF, 4 GHI, 5 JKL, 6 MNO, 7 PQRS, 8 TUV, 9 WXYZ), so Q is on 7.
+// This header is the finder's whole public face: it brings the reading of numbers, the folding
+// of accents and the opening of the finder's dictionary with it.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
-class TDic;
+#include "AccentFolding.h"
+#include "PhoneDictionary.h"
+#include "PhoneNumber.h"
 
-// More digits than any telephone number holds (the international limit is 15).
-inline constexpr int MaxPhoneDigits = 15;
+class TDic;
 
 struct TPhoneSettings {
     // The country, as two capital letters ("US", "FR"), of numbers written without a leading
@@ -35,74 +34,6 @@ struct TPhoneSettings {
     // Words shorter than this many letters are never used (1 lets one-letter words in).
     int Shortest = 2;
 };
-
-enum class TPhoneError {
-    None,
-    Empty,         // no digit and no letter
-    BadCharacter,  // a character that no written form of a number uses
-    TooManyDigits, // more than MaxPhoneDigits digits
-};
-
-// A number as read from text: its digits (letters already turned into the digits of their keys)
-// in the groups that the text's separators made, a leading '+', and what libphonenumber says of
-// it. Blanks, '-', '.', '/', '(' and ')' separate groups; several in a row make one split.
-struct TPhoneNumber {
-    std::string Text; // the text as given
-    TPhoneError Error = TPhoneError::None;
-    std::string Message; // when Error is set: why, in English, naming Text
-    bool Plus = false;
-    std::vector<std::string> Groups; // never empty when Error is None, no group empty
-    std::string Region;              // the region the number was read for
-    bool Valid = false;              // a valid number of its country (the one after '+') or Region
-    std::string International;       // when Valid: "+1 800-356-9377"
-    std::string Reason; // when not Valid and Error is None: "not a valid number in region US"
-    std::string Note;   // the same naming Text, for standard error: "\"356-9377\": not a valid..."
-
-    bool Ok() const { return Error == TPhoneError::None; }
-    // The digits of every group in order.
-    std::string Digits() const;
-    // "+1-800-356-9377": the groups joined by '-', after the '+' when the text had one.
-    std::string Normalized() const;
-};
-
-// Reads text as a phone number for region (empty: DefaultPhoneRegion()).
-TPhoneNumber ParsePhoneNumber(std::string_view text, const std::string& region);
-
-// The result of turning words back into digits.
-struct TDigitsText {
-    TPhoneError Error = TPhoneError::None;
-    std::string Message; // when Error is set, as for TPhoneNumber
-    std::string Digits;  // the text with every letter replaced by its key's digit
-    bool Valid = false;
-    std::string International; // when Valid: "+1 800-356-9377"
-    std::string Note;          // when not Valid: why there is no international form
-
-    bool Ok() const { return Error == TPhoneError::None; }
-    // Digits, a tab, then International or the note: the line the command line prints.
-    std::string Line() const;
-};
-
-// "1-800-FLOWERS" -> "1-800-3569377" and "+1 800-356-9377". The same characters as a number
-// are accepted and the same errors given.
-TDigitsText WordsToDigits(std::string_view text, const std::string& region);
-
-// The digit of letter on the standard keypad (A to Z, a to z), or 0 for any other byte.
-char KeypadDigit(char letter);
-
-// The country of the locale (the territory of LC_ALL, else LC_MESSAGES, else LANG, the first
-// that is set and not empty: "fr_FR.UTF-8" -> "FR"), or "US" when it names no known region.
-std::string DefaultPhoneRegion();
-// True when libphonenumber knows region, given as two letters of either case.
-bool IsKnownPhoneRegion(std::string_view region);
-
-// UTF-8 text with accented Latin letters folded to their base letters (é -> e, Ü -> U, ß -> ss,
-// æ -> ae, ç -> c); other non-ASCII characters become blanks, so they split words, and bytes that
-// are not valid UTF-8 become blanks too. ASCII passes unchanged.
-std::string FoldAccents(std::string_view utf8);
-// Opens the phone finder's dictionary: as TDic::OpenDictionary does, and when foldAccents is set
-// a word-list text is read through FoldAccents first (a compressed dictionary is read as it is).
-// Failures are those of TDic::OpenDictionary.
-void OpenPhoneDictionary(TDic& dictionary, const std::string& fileName, bool foldAccents);
 
 // The finder over one dictionary. It reads the dictionary's word list through a digit-key index
 // built with it, so it is valid only while the dictionary keeps that list (no load, no

@@ -1,0 +1,14 @@
+// Folding accented Latin letters to plain ASCII, so that word lists of other languages give whole
+// words on the keypad, and telling whether bytes are valid UTF-8, which the folding reads.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// UTF-8 text with accented Latin letters folded to their base letters (é -> e, Ü -> U, ß -> ss,
+// æ -> ae, ç -> c); other non-ASCII characters become blanks, so they split words, and bytes that
+// are not valid UTF-8 become blanks too. ASCII passes unchanged.
+std::string FoldAccents(std::string_view utf8);
+// True when text is valid UTF-8 (no stray or missing continuation byte, no overlong form, no
+// surrogate).
+bool IsUtf8(std::string_view text);

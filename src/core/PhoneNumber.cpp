@@ -1,0 +1,227 @@
+#include "PhoneNumber.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AsciiCase.h"
+#include "DigitIndex.h"
+#include "PhoneLibrary.h"
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '-' || c == '.' || c == '/' || c == '(' || c == ')';
+}
+
+std::string UpperRegion(std::string_view region) {
+    std::string upper(region);
+    for (char& c : upper) {
+        c = UpperAscii(c);
+    }
+    return upper;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+// The whole UTF-8 character at text[at], or the single byte when it starts none.
+std::string_view CharacterAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    size = std::min(size, text.size() - at);
+    for (std::size_t k = 1; k < size; ++k) {
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) {
+            size = 1;
+            break;
+        }
+    }
+    return text.substr(at, size);
+}
+
+// Reads the characters of text; on success number holds Plus and Groups, and Error is None.
+void ScanNumber(std::string_view text, TPhoneNumber& number) {
+    bool split = true;
+    int digits = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        char digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c;
+        } else {
+            digit = KeypadDigit(c);
+        }
+        if (digit != 0) {
+            if (split) {
+                number.Groups.emplace_back();
+                split = false;
+            }
+            number.Groups.back() += digit;
+            ++digits;
+        } else if (IsSeparator(c)) {
+            split = true;
+        } else if (c == '+' && digits == 0 && !number.Plus) {
+            number.Plus = true;
+        } else {
+            number.Error = TPhoneError::BadCharacter;
+            number.Message = Quoted(text) +
+                             " is not a phone number: " + Quoted(CharacterAt(text, at)) +
+                             " is not a digit, a letter or a separator";
+            return;
+        }
+    }
+    if (digits == 0) {
+        number.Error = TPhoneError::Empty;
+        number.Message = Quoted(text) + " is not a phone number: it holds no digit";
+    } else if (digits > MaxPhoneDigits) {
+        number.Error = TPhoneError::TooManyDigits;
+        number.Message = Quoted(text) + " is not a phone number: it has " + std::to_string(digits) +
+                         " digits, more than " + std::to_string(MaxPhoneDigits);
+    }
+    if (number.Error != TPhoneError::None) {
+        number.Groups.clear();
+        number.Plus = false;
+    }
+}
+
+// Asks libphonenumber whether number is valid for its country or region, and sets Valid,
+// International and Note.
+void CheckNumber(TPhoneNumber& number) {
+    const TPhoneLibrary& library = TPhoneLibrary::Get();
+    int valid = -1;
+    if (library.Check != nullptr) {
+        std::string digits;
+        if (number.Plus) {
+            digits += '+';
+        }
+        digits += number.Digits();
+        char international[64];
+        valid = library.Check(digits.c_str(), number.Region.c_str(), international,
+                              sizeof international);
+        if (valid == 1) {
+            number.Valid = true;
+            number.International = international;
+            return;
+        }
+    }
+    if (valid == 0) {
+        number.Reason = number.Plus ? "not a valid international number"
+                                    : "not a valid number in region " + number.Region;
+    } else {
+        number.Reason =
+            "cannot be checked: " + (library.Check != nullptr ? "the check failed" : library.Error);
+    }
+    number.Note = Quoted(number.Text) + ": " + number.Reason;
+}
+
+} // namespace
+
+std::string TPhoneNumber::Digits() const {
+    std::string digits;
+    for (const std::string& group : Groups) {
+        digits += group;
+    }
+    return digits;
+}
+
+std::string TPhoneNumber::Normalized() const {
+    std::string text = Plus ? "+" : "";
+    for (std::size_t g = 0; g < Groups.size(); ++g) {
+        if (g > 0) {
+            text += '-';
+        }
+        text += Groups[g];
+    }
+    return text;
+}
+
+TPhoneNumber ParsePhoneNumber(std::string_view text, const std::string& region) {
+    TPhoneNumber number;
+    number.Text = std::string(text);
+    number.Region = UpperRegion(region.empty() ? DefaultPhoneRegion() : region);
+    ScanNumber(text, number);
+    if (number.Ok()) {
+        CheckNumber(number);
+    }
+    return number;
+}
+
+std::string TDigitsText::Line() const {
+    return Digits + '\t' + (Valid ? International : Note);
+}
+
+TDigitsText WordsToDigits(std::string_view text, const std::string& region) {
+    TDigitsText result;
+    const TPhoneNumber number = ParsePhoneNumber(text, region);
+    if (!number.Ok()) {
+        result.Error = number.Error;
+        result.Message = number.Message;
+        return result;
+    }
+    result.Digits = std::string(text);
+    for (char& c : result.Digits) {
+        if (const char digit = KeypadDigit(c); digit != 0) {
+            c = digit;
+        }
+    }
+    result.Valid = number.Valid;
+    result.International = number.International;
+    result.Note = number.Reason;
+    return result;
+}
+
+char KeypadDigit(char letter) {
+    return StandardKeypadDigit(static_cast<unsigned char>(LowerAscii(letter)));
+}
+
+std::string DefaultPhoneRegion() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') {
+            continue;
+        }
+        // language[_territory][.codeset][@modifier]
+        std::string_view locale(value);
+        locale = locale.substr(0, locale.find_first_of(".@"));
+        const std::size_t underscore = locale.find('_');
+        if (underscore != std::string_view::npos &&
+            IsKnownPhoneRegion(locale.substr(underscore + 1))) {
+            return UpperRegion(locale.substr(underscore + 1));
+        }
+        break;
+    }
+    return "US";
+}
+
+bool IsKnownPhoneRegion(std::string_view region) {
+    if (region.size() != 2) {
+        return false;
+    }
+    // Without the module no region can be checked; any two letters then pass, and the numbers
+    // say that they could not be checked.
+    static const std::string regions = [] {
+        const TPhoneLibrary& library = TPhoneLibrary::Get();
+        std::string all(library.Regions != nullptr ? library.Regions(nullptr, 0) : 0, '\0');
+        if (!all.empty()) {
+            std::vector<char> bytes(all.size() + 1);
+            all.assign(bytes.data(), library.Regions(bytes.data(), bytes.size()));
+        }
+        return all;
+    }();
+    const std::string upper = UpperRegion(region);
+    if (regions.empty()) {
+        return upper[0] >= 'A' && upper[0] <= 'Z' && upper[1] >= 'A' && upper[1] <= 'Z';
+    }
+    for (std::size_t at = 0; at + 2 <= regions.size(); at += 2) {
+        if (regions.compare(at, 2, upper) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
