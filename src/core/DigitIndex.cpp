@@ -12,6 +12,19 @@
 
 using namespace DigitKeys;
 
+namespace {
+
+// A decoded word's buffer grows with this much room to spare, so that most words need no second
+// allocation.
+constexpr std::size_t WordRoom = 64;
+// The entries before a candidate's in its group are read ahead at about this many bytes each
+// (the 5-million-word test list averages 6) and the candidate's own, in lines of this size.
+constexpr std::size_t EntryBytesBound = 10;
+constexpr std::size_t LineFeedAndHeader = 6;
+constexpr std::size_t CacheLineBytes = 64;
+
+} // namespace
+
 char StandardKeypadDigit(unsigned char letter) {
     const std::uint8_t code = LetterCodes[letter];
     return code == 0 ? '\0' : static_cast<char>('1' + code);
@@ -104,11 +117,11 @@ void TDigitIndex::DecodeRank(std::size_t rank, std::string& word, unsigned char&
 std::uint32_t TDigitIndex::PositionAt(std::size_t rank) const {
     // Two neighbouring words hold any value, and a word of padding follows the last.
     const std::size_t bit = rank * PositionBits;
-    const std::size_t at = bit / 64;
-    const unsigned offset = static_cast<unsigned>(bit % 64);
+    const std::size_t at = bit / PackedWordBits;
+    const unsigned offset = static_cast<unsigned>(bit % PackedWordBits);
     std::uint64_t value = PackedPositions[at] >> offset;
-    if (offset + PositionBits > 64) {
-        value |= PackedPositions[at + 1] << (64 - offset);
+    if (offset + PositionBits > PackedWordBits) {
+        value |= PackedPositions[at + 1] << (PackedWordBits - offset);
     }
     return static_cast<std::uint32_t>(value & ((std::uint64_t{1} << PositionBits) - 1));
 }
@@ -138,8 +151,8 @@ void TDigitIndex::DecodeFromGroup(std::uint32_t position, std::size_t cursor,
     const std::string_view rest =
         RestartWordsWhole ? std::string_view() : RestOfRestartWord(entry, kept);
     std::size_t length = kept + rest.size();
-    if (word.size() < length + 64) {
-        word.resize(2 * length + 64);
+    if (word.size() < length + WordRoom) {
+        word.resize(2 * length + WordRoom);
     }
     char* bytes = word.data();
     std::memcpy(bytes, RestartBytes + restartStart, kept);
@@ -156,7 +169,7 @@ void TDigitIndex::DecodeFromGroup(std::uint32_t position, std::size_t cursor,
             std::min<std::size_t>(static_cast<unsigned char>(entry[0]) & EntryPrefixMask, length);
         length = kept + entry.size() - 1;
         if (word.size() < length) {
-            word.resize(2 * length + 64);
+            word.resize(2 * length + WordRoom);
             bytes = word.data();
         }
         std::memcpy(bytes + kept, entry.data() + 1, entry.size() - 1);
@@ -200,8 +213,9 @@ void TDigitIndex::FindWindows(std::span<const std::string_view> keys, TWordsFoun
         WindowOf(window.Head, window.FirstSample, window.EndSample, window.Low, window.High);
         if (window.Low < window.High) {
             __builtin_prefetch(Tags.data() + window.Low);
-            __builtin_prefetch(PackedPositions.data() + window.Low * PositionBits / 64);
-            __builtin_prefetch(PackedPositions.data() + (window.High - 1) * PositionBits / 64 + 1);
+            __builtin_prefetch(PackedPositions.data() + window.Low * PositionBits / PackedWordBits);
+            __builtin_prefetch(PackedPositions.data() +
+                               (window.High - 1) * PositionBits / PackedWordBits + 1);
         }
     }
 }
@@ -228,8 +242,9 @@ void TDigitIndex::FindCandidates(TWordsFound& found) const {
                     candidate.RestartEnd);
         __builtin_prefetch(RestartBytes + candidate.RestartStart);
         // The entries up to the candidate's, an estimate of their length at most.
-        const std::size_t reach = (candidate.Position % TStringList::GroupSize) * 10 + 16;
-        for (std::size_t at = 0; at < reach; at += 64) {
+        const std::size_t reach = (candidate.Position % TStringList::GroupSize) * EntryBytesBound +
+                                  EntryBytesBound + LineFeedAndHeader;
+        for (std::size_t at = 0; at < reach; at += CacheLineBytes) {
             __builtin_prefetch(lines + candidate.Cursor + at);
         }
     }

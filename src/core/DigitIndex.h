@@ -187,7 +187,8 @@ private:
     std::string OwnRestartWords;
     TOffsetTable OwnRestartStarts;
     // The list position of every indexed word, ordered by key, then word, each in PositionBits
-    // bits, packed.
+    // bits, packed into words of PackedWordBits from the lowest bit up.
+    static constexpr unsigned PackedWordBits = 64;
     std::vector<std::uint64_t> PackedPositions;
     unsigned PositionBits = 1;
     std::size_t RankCount = 0;

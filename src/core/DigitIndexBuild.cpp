@@ -377,17 +377,16 @@ void TDigitIndex::BuildLeadTable() {
 void TDigitIndex::PackPositions(const std::vector<std::uint32_t>& positions,
                                 std::size_t listCount) {
     // Each position takes as many bits as the largest needs.
-    constexpr unsigned WordBits = 64;
     PositionBits = static_cast<unsigned>(std::max<int>(std::bit_width(listCount), 1));
-    std::vector<std::uint64_t> packed((positions.size() * PositionBits + WordBits - 1) / WordBits +
-                                      1);
+    std::vector<std::uint64_t> packed(
+        (positions.size() * PositionBits + PackedWordBits - 1) / PackedWordBits + 1);
     for (std::size_t rank = 0; rank < positions.size(); ++rank) {
         const std::size_t bit = rank * PositionBits;
-        const unsigned offset = static_cast<unsigned>(bit % WordBits);
-        packed[bit / WordBits] |= static_cast<std::uint64_t>(positions[rank]) << offset;
-        if (offset + PositionBits > WordBits) {
-            packed[bit / WordBits + 1] |=
-                static_cast<std::uint64_t>(positions[rank]) >> (WordBits - offset);
+        const unsigned offset = static_cast<unsigned>(bit % PackedWordBits);
+        packed[bit / PackedWordBits] |= static_cast<std::uint64_t>(positions[rank]) << offset;
+        if (offset + PositionBits > PackedWordBits) {
+            packed[bit / PackedWordBits + 1] |=
+                static_cast<std::uint64_t>(positions[rank]) >> (PackedWordBits - offset);
         }
     }
     PackedPositions.swap(packed);
