@@ -1,7 +1,9 @@
 // The word finder: one request turns a digit text into phrase lines. It cleans the text, cuts it
-// at each 1 into at most five segments, spells each segment over the letters of its keys for as
-// long as the dictionary confirms some word can still follow, and writes one line for every
-// combination of one word per segment. All word knowledge comes from the dictionary's queries.
+// at each 1 into at most five segments, finds each segment's words (all segments together in the
+// dictionary's digit-key index over a list in ascending order, else spelt out over the letters
+// of its keys for as long as the dictionary confirms some word can still follow; the two give
+// the same lists), and writes one line for every combination of one word per segment. All word
+// knowledge comes from the dictionary.
 #pragma once
 
 #include <array>
