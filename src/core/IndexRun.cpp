@@ -69,9 +69,6 @@ public:
 #if WENDRAKE_USE_SSE2
         const char* const quickEnd =
             LinesEnd - std::min<std::ptrdiff_t>(LinesEnd - At, std::ptrdiff_t{VectorBytes});
-        // The buffer's start, which only the general way can move, is held here for the loop:
-        // kept in a member, it is reloaded from memory for every entry.
-        char* wordBuffer = WordBuffer;
         while (At < quickEnd) { // each step moves At past the entry it decodes
             if (At >= stopAt && StartsRun(At)) [[unlikely]] {
                 break;
@@ -83,13 +80,12 @@ public:
             const auto lineEnd =
                 static_cast<unsigned>(std::countr_zero(lineFeeds | (1U << VectorBytes)));
             // After a word read in place the next one is put together in the buffer again.
-            if ((lineEnd - 1 >= VectorBytes - 1) | (Word != wordBuffer)) [[unlikely]] {
+            if ((lineEnd - 1 >= VectorBytes - 1) | (Word != WordBuffer)) [[unlikely]] {
                 DecodeAny();
-                wordBuffer = WordBuffer;
             } else {
                 const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + 1));
-                Decode(lineEnd - 1, [wordBuffer, own](std::size_t kept, const char*, std::size_t) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(wordBuffer + kept), own);
+                Decode(lineEnd - 1, [this, own](std::size_t kept, const char*, std::size_t) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(WordBuffer + kept), own);
                 });
             }
             ++I;
