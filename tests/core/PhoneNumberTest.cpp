@@ -1,0 +1,213 @@
+// The phone-number finder's reading and writing of numbers: written forms and their errors, the
+// region from the locale, any bytes read or refused, words back to digits, and accents folded
+// into whole words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DictionaryEntries.h"
+#include "DictionaryTest.h"
+#include "Environment.h"
+#include "PhoneWords.h"
+#include "UDict.h"
+
+namespace {
+
+TEST(PhoneNumberTest, WrittenForms) {
+    struct TCase {
+        std::string Text;
+        std::string Region;
+        TPhoneError Error;
+        std::string NormalizedOrMessage;
+        bool Valid;
+    };
+    const TCase cases[] = {
+        {"+1 (800) 356-9377", "US", TPhoneError::None, "+1-800-356-9377", true},
+        {"1.800.FLOWERS", "US", TPhoneError::None, "1-800-3569377", true},
+        {"0800 123 456", "US", TPhoneError::None, "0800-123-456", false},
+        {"3569377", "US", TPhoneError::None, "3569377", false},
+        {"  +33 1 42/68.53.00 ", "US", TPhoneError::None, "+33-1-42-68-53-00", true},
+        {"01 42 68 53 00", "FR", TPhoneError::None, "01-42-68-53-00", true},
+        {"0800 123 456", "gb", TPhoneError::None, "0800-123-456", true},
+        {"(qz)", "US", TPhoneError::None, "79", false},
+        {"1-800-FLOWERS#", "US", TPhoneError::BadCharacter,
+         "\"1-800-FLOWERS#\" is not a phone number: \"#\" is not a digit, a letter or a separator",
+         false},
+        {"12+3", "US", TPhoneError::BadCharacter,
+         "\"12+3\" is not a phone number: \"+\" is not a digit, a letter or a separator", false},
+        {"caf\xc3\xa9", "US", TPhoneError::BadCharacter,
+         "\"caf\xc3\xa9\" is not a phone number: \"\xc3\xa9\" is not a digit, a letter or a "
+         "separator",
+         false},
+        {"", "US", TPhoneError::Empty, "\"\" is not a phone number: it holds no digit", false},
+        {" + - ", "US", TPhoneError::Empty, "\" + - \" is not a phone number: it holds no digit",
+         false},
+        {"1234567890123456", "US", TPhoneError::TooManyDigits,
+         "\"1234567890123456\" is not a phone number: it has 16 digits, more than 15", false},
+        {"123456789012345", "US", TPhoneError::None, "123456789012345", false},
+    };
+    for (const TCase& c : cases) {
+        const TPhoneNumber number = ParsePhoneNumber(c.Text, c.Region);
+        EXPECT_EQ(number.Error, c.Error) << c.Text;
+        EXPECT_EQ(number.Ok() ? number.Normalized() : number.Message, c.NormalizedOrMessage);
+        EXPECT_EQ(number.Valid, c.Valid) << c.Text;
+        EXPECT_EQ(number.Note.empty(), !number.Ok() || c.Valid) << c.Text;
+    }
+}
+
+TEST(PhoneNumberTest, DefaultRegionFromTheLocale) {
+    struct TCase {
+        const char* All;
+        const char* Messages;
+        const char* Lang;
+        std::string Region;
+    };
+    const TCase cases[] = {
+        {"fr_FR.UTF-8", "de_DE", "es_ES", "FR"},
+        {"", "de_AT@euro", "es_ES", "AT"},
+        {nullptr, nullptr, "en_gb.UTF-8", "GB"},
+        {"C", "de_DE", "es_ES", "US"},     // the first that is set decides, even without a country
+        {nullptr, nullptr, "xx_QQ", "US"}, // no such region
+        {nullptr, nullptr, nullptr, "US"},
+    };
+    const auto value = [](const char* text) {
+        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+    };
+    for (const TCase& c : cases) {
+        const TEnvironment all("LC_ALL", value(c.All)), messages("LC_MESSAGES", value(c.Messages)),
+            lang("LANG", value(c.Lang));
+        EXPECT_EQ(DefaultPhoneRegion(), c.Region) << c.All << " " << c.Messages << " " << c.Lang;
+    }
+    EXPECT_TRUE(IsKnownPhoneRegion("de"));
+    EXPECT_FALSE(IsKnownPhoneRegion("QQ"));
+    EXPECT_FALSE(IsKnownPhoneRegion("USA"));
+}
+
+TEST(PhoneWordsTest, WordsToDigits) {
+    struct TCase {
+        std::string Text;
+        std::string Line;
+    };
+    const TCase cases[] = {
+        {"1-800-FLOWERS", "1-800-3569377\t+1 800-356-9377"},
+        {"356-WORD", "356-9673\tnot a valid number in region US"},
+        {"+1 800 flowers", "+1 800 3569377\t+1 800-356-9377"},
+    };
+    for (const TCase& c : cases) {
+        const TDigitsText digits = WordsToDigits(c.Text, "US");
+        ASSERT_TRUE(digits.Ok()) << c.Text;
+        EXPECT_EQ(digits.Line(), c.Line);
+    }
+    const TDigitsText bad = WordsToDigits("1-800-FLOWERS!", "US");
+    EXPECT_EQ(bad.Error, TPhoneError::BadCharacter);
+    EXPECT_EQ(bad.Message,
+              "\"1-800-FLOWERS!\" is not a phone number: \"!\" is not a digit, a letter or a "
+              "separator");
+}
+
+TEST(PhoneWordsTest, FoldAccents) {
+    struct TCase {
+        std::string Utf8, Folded;
+    };
+    const TCase cases[] = {
+        {"\xc3\x87"
+         "a \xc3\xa9t\xc3\xa9 na\xc3\xafve",
+         "Ca ete naive"},
+        {"\xc3\xbc"
+         "ber Stra\xc3\x9f"
+         "e",
+         "uber Strasse"},
+        {"\xc3\x86sir \xc5\x93uvre \xc5\x81\xc3\xb3"
+         "d\xc5\xba",
+         "AEsir oeuvre Lodz"},
+        {"ni\xc3\xb1o coraz\xc3\xb3n", "nino corazon"},
+        {"e\xcc\x81t\xc3\xa9", "ete"}, // a combining accent
+        {"a\xe6\x97\xa5"
+         "b",
+         "a b"}, // a character with no base letter
+        {"a\xc3"
+         "b\xff\x80"
+         "c\xe2\x82",
+         "a b  c  "}, // bytes that are no UTF-8
+        {"plain ASCII, 1-2", "plain ASCII, 1-2"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(FoldAccents(c.Utf8), c.Folded) << c.Utf8;
+    }
+}
+
+// Any bytes at all: folding gives ASCII, and reading gives a number or an error that names the
+// text, the same in both directions.
+TEST(PhoneWordsTest, AnyBytesAreReadOrRefused) {
+    std::mt19937 random(99);
+    const std::string pieces[] = {
+        "\xc3\xa9", "\xc3", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "+", "(", " ", "7", "1", "Q",
+        "\x80",     "\0"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int size = static_cast<int>(random() % 24);
+        for (int k = 0; k < size; ++k) {
+            text += random() % 2 == 0 ? std::string(1, static_cast<char>(random() % 256))
+                                      : pieces[random() % std::size(pieces)];
+        }
+        const std::string folded = FoldAccents(text);
+        EXPECT_TRUE(std::all_of(folded.begin(), folded.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        })) << text;
+        const TPhoneNumber number = ParsePhoneNumber(text, "US");
+        if (number.Ok()) {
+            EXPECT_FALSE(number.Digits().empty());
+            EXPECT_LE(number.Digits().size(), static_cast<std::size_t>(MaxPhoneDigits));
+        } else {
+            EXPECT_EQ(number.Message.rfind("\"" + text + "\" is not a phone number: ", 0), 0u);
+        }
+        const TDigitsText digits = WordsToDigits(text, "US");
+        EXPECT_EQ(digits.Ok(), number.Ok());
+        if (digits.Ok()) {
+            EXPECT_EQ(digits.Digits.size(), text.size());
+        }
+    }
+}
+
+class TPhoneDictionaryTest : public TDictionaryTest {};
+
+TEST_F(TPhoneDictionaryTest, FoldedListsGiveWholeWords) {
+    struct TCase {
+        std::string List, Number, Rendering;
+    };
+    // Each word is written with accents in its list: élève, straße, niño.
+    const TCase cases[] = {
+        {"/usr/share/dict/french", "35383", "ELEVE"},
+        {"/usr/share/dict/ngerman", "7872773", "STRASSE"},
+        {"/usr/share/dict/spanish", "6466", "NINO"},
+    };
+    for (const TCase& c : cases) {
+        if (!std::filesystem::exists(c.List)) {
+            GTEST_SKIP() << c.List << " is not installed";
+        }
+        TDic folded(FolderWithSlash());
+        OpenPhoneDictionary(folded, c.List, true);
+        EXPECT_EQ(folded.FileName, c.List);
+        const std::vector<std::string> found =
+            TPhoneWords(folded).Find(ParsePhoneNumber(c.Number, "US"), TPhoneSettings{"US", 1000});
+        EXPECT_NE(std::find(found.begin(), found.end(), c.Rendering), found.end()) << c.List;
+    }
+    // A compressed dictionary is read as it is, and a missing file is reported as before.
+    TDic source(FolderWithSlash());
+    FillDictionary(source, {"flowers"});
+    source.SaveToFile(PathOf("small.Dic"));
+    TDic reread(FolderWithSlash());
+    OpenPhoneDictionary(reread, PathOf("small.Dic"), true);
+    EXPECT_EQ(WordsOf(reread), std::vector<std::string>{"flowers"});
+    OpenPhoneDictionary(reread, PathOf("missing.txt"), true);
+    EXPECT_EQ(Ui.Messages.back(), "Dictionary file " + PathOf("missing.txt") + " not found");
+    // A text that starts with an accented letter is a word list, not a compressed dictionary.
+    OpenPhoneDictionary(reread, WriteFile("list.txt", "\xc3\xa9t\xc3\xa9\r\nNo\xc3\xabl\n"), true);
+    EXPECT_EQ(WordsOf(reread), (std::vector<std::string>{"ete", "noel"}));
+}
+
+} // namespace
