@@ -6,8 +6,8 @@
 #   test     run, and what the tests need (scripts/test.sh)
 #   bench    run, and what the benchmarks need (bench/run.sh)
 #   fuzz     run, and clang for the libFuzzer targets (scripts/fuzz.sh)
-#   variants test, and clang and clang-format for the other builds and the format check
-#            (scripts/variants.sh, scripts/format.sh)
+#   variants run, and clang and clang-format for the other builds and the format check
+#            (scripts/variants.sh, which adds the test group, and scripts/format.sh)
 #   package  test, and what building, installing and checking the Debian package needs (.ci/run)
 # Without a group, every group's packages.
 set -euo pipefail
@@ -35,7 +35,7 @@ for group in "${groups[@]}"; do
     test) packages+=("${test[@]}") ;;
     bench) packages+=("${bench[@]}") ;;
     fuzz) packages+=("${fuzz[@]}") ;;
-    variants) packages+=("${test[@]}" "${variants[@]}") ;;
+    variants) packages+=("${variants[@]}") ;;
     package) packages+=("${test[@]}" "${package[@]}") ;;
     *) echo "install-deps.sh: unknown group $group (run, test, bench, fuzz, variants, package)" >&2; exit 2 ;;
   esac
