@@ -24,6 +24,7 @@
 
 #include "DigitIndex.h"
 #include "FileSystem.h"
+#include "TemporaryFolder.h"
 #include "UDict.h"
 #include "WordFinder.h"
 
@@ -240,33 +241,11 @@ void LoadText(benchmark::State& state) {
     }
 }
 
-// A folder of this run's own in the system's temporary folder, removed with what it holds when
-// the program ends.
-class TTemporaryFolder {
-public:
-    TTemporaryFolder() {
-        std::string name =
-            (std::filesystem::temp_directory_path() / "wendrake-bench-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) {
-            std::perror("wendrake-bench: cannot make a temporary folder");
-            std::exit(1);
-        }
-        Path = name;
-    }
-    ~TTemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-    TTemporaryFolder(const TTemporaryFolder&) = delete;
-    TTemporaryFolder& operator=(const TTemporaryFolder&) = delete;
-
-    std::filesystem::path Path;
-};
-
 // The fixture's words saved as a compressed file named name in the temporary folder.
 std::string SavedFixture(const std::string& name) {
-    static const TTemporaryFolder folder;
-    const std::string file = (folder.Path / name).string();
+    // The run's own folder, removed with what it holds when the program ends.
+    static const TTemporaryFolder folder("bench");
+    const std::string file = folder.PathOf(name);
     Fixture().Dictionary.SaveToFile(file);
     return file;
 }
