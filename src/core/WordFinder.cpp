@@ -6,7 +6,6 @@
 #include <limits>
 #include <memory>
 #include <span>
-#include <type_traits>
 
 #include "AsciiCase.h"
 #include "UDict.h"
@@ -42,25 +41,15 @@ void MultiplyAddDecimal(std::string& number, std::uint64_t factor, std::uint64_t
 // The words of the segments, from the digit-key index: the same lists as SearchSegment gives on
 // a list in ascending order. The keypad of a request spells no Q, so a word with a q is left out,
 // as is an excluded word (the index gives a repeated word's first entry, which decides, as it
-// does for ContainsWord). The scan's lengths are single bytes: a segment of 256 digits or more
-// finds nothing there. The segments are looked up together, so that their reads of memory
+// does for ContainsWord). The segments are looked up together, so that their reads of memory
 // overlap.
 void IndexedSegments(const TDigitIndex& index, std::span<const std::string_view> segments,
                      std::span<TStringList* const> lists) {
-    std::array<std::string_view, MaxSegments> keys;
-    std::array<TStringList*, MaxSegments> keyLists;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        if (segments[i].size() <= std::numeric_limits<std::uint8_t>::max()) {
-            keys[count] = segments[i];
-            keyLists[count++] = lists[i];
-        }
-    }
     TDigitIndex::TWordsFound found;
-    index.FindWords(std::span(keys.data(), count), found);
-    found.ForEach([&keyLists](std::size_t key, std::string_view word, unsigned char header) {
+    index.FindWords(segments, found);
+    found.ForEach([&lists](std::size_t key, std::string_view word, unsigned char header) {
         if ((header & EntryExcluded) == 0 && word.find('q') == std::string_view::npos) {
-            keyLists[key]->Add(word);
+            lists[key]->Add(word);
         }
     });
 }
@@ -268,9 +257,13 @@ void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
         if (!segment.empty()) {
             const TDigitIndex* segmentIndex = useIndex ? dictionary.IndexForRequests() : nullptr;
             if (segmentIndex != nullptr) {
-                index = segmentIndex;
-                indexed[indexedCount] = segment;
-                indexedLists[indexedCount++] = &SegmentCandidates[segments];
+                // The scan's lengths are single bytes: a segment of 256 digits or more finds
+                // nothing there, so it is not looked up.
+                if (segment.size() <= std::numeric_limits<std::uint8_t>::max()) {
+                    index = segmentIndex;
+                    indexed[indexedCount] = segment;
+                    indexedLists[indexedCount++] = &SegmentCandidates[segments];
+                }
             } else {
                 SearchSegment(dictionary, segment, 1, "", SegmentCandidates[segments]);
             }
