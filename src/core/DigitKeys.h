@@ -89,7 +89,7 @@ inline int CompareWordKey(std::string_view word, std::string_view key) {
     return word.size() < key.size() ? -1 : word.size() > key.size() ? 1 : 0;
 }
 
-// A key's tag is the top byte of the 64-bit FNV-1a hash of its codes, so that a search for one
+// A key's tag is the top byte of the 64-bit FNV-1a hash of its codes, mixed, so that a search for one
 // key passes over nearly every other key without decoding its word.
 inline constexpr std::uint64_t TagHashStart = 0xcbf29ce484222325ULL;
 inline constexpr std::uint64_t TagHashPrime = 0x100000001b3ULL;
@@ -99,7 +99,15 @@ inline std::uint64_t NextTagHash(std::uint64_t hash, std::uint8_t code) {
     return (hash ^ code) * TagHashPrime;
 }
 
+// FNV-1a's last multiplication carries a key's last code into the top byte only through a few
+// carries, so keys that differ in their last digit alone would mostly share a tag. The hash is
+// mixed first (the finishing step of splitmix64), so that every code moves the top byte.
+inline constexpr std::uint64_t TagMixMultiplier = 0xbf58476d1ce4e5b9ULL;
+inline constexpr int TagMixShift = 31;
+
 inline std::uint8_t TagOfHash(std::uint64_t hash) {
+    hash ^= hash >> TagMixShift;
+    hash *= TagMixMultiplier;
     return static_cast<std::uint8_t>(hash >> TagShift);
 }
 
