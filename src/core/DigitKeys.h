@@ -89,8 +89,8 @@ inline int CompareWordKey(std::string_view word, std::string_view key) {
     return word.size() < key.size() ? -1 : word.size() > key.size() ? 1 : 0;
 }
 
-// A key's tag is the top byte of the 64-bit FNV-1a hash of its codes, mixed, so that a search for one
-// key passes over nearly every other key without decoding its word.
+// A key's tag is the top byte of the 64-bit FNV-1a hash of its codes, mixed, so that a search for
+// one key passes over nearly every other key without decoding its word.
 inline constexpr std::uint64_t TagHashStart = 0xcbf29ce484222325ULL;
 inline constexpr std::uint64_t TagHashPrime = 0x100000001b3ULL;
 inline constexpr int TagShift = 56;
