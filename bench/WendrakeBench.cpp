@@ -5,10 +5,10 @@
 // Reading the output (Google Benchmark's table): compare a row with its baseline of the same
 // kind, HasPrefix/restart_index against HasPrefix/plain_scan and LowerBoundPrefix, Requests/*
 // by path, LoadCompressed against ReadCompressedFile (a bare read of the same file). Counters:
-// queries (how many the mix holds), per_request (the time of one request), bytes_per_word (of
-// the loaded dictionary, or of the digit-key index for BuildDigitIndex), heap_bytes_per_word
-// and words. The compressed files it loads are written in a temporary folder of its own, removed
-// at exit.
+// queries (how many the mix holds), per_request (the time of one request), words_per_request and
+// lines_per_request (what the requests find and print), bytes_per_word (of the loaded
+// dictionary, or of the digit-key index for BuildDigitIndex), heap_bytes_per_word and words. The
+// compressed files it loads are written in a temporary folder of its own, removed at exit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -216,6 +216,21 @@ void Requests(benchmark::State& state, TRequestPath path, TRequestMix mix) {
     }
     f.Dictionary.UseDigitIndex = true;
     f.Dictionary.UseRestartIndex = true;
+    // What the requests find, counted once outside the timing (by the index, which finds what
+    // every path finds): the words of their segments and the lines they print, so that sizes
+    // whose requests find more can be told apart.
+    std::size_t words = 0, lines = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TRequest request(f.Dictionary, requests[i]);
+        for (const TStringList& list : request.SegmentCandidates) {
+            words += static_cast<std::size_t>(list.Count());
+        }
+        request.Emit(sink);
+        lines += sink.Lines;
+        sink.Clear();
+    }
+    state.counters["words_per_request"] = static_cast<double>(words) / static_cast<double>(count);
+    state.counters["lines_per_request"] = static_cast<double>(lines) / static_cast<double>(count);
     state.counters["per_request"] = benchmark::Counter(
         static_cast<double>(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

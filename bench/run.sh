@@ -99,7 +99,7 @@ fi
 
 if wanted 1; then
 echo "== Goal 1: 100,000 real-word requests, whole process (median of $reps; bytes checked equal)"
-declare -A per_request
+declare -A per_request per_batch words_found lines_found
 for size in "${sizes[@]}"; do
   file=${list[$size]}
   "$tool" requests 1 100000 "$file" >"$work/requests-$size.txt"
@@ -111,20 +111,39 @@ for size in "${sizes[@]}"; do
   base_ms=$(median_ms "$work/requests-$size.txt" "$baseline" "$file")
   ours_ms=$(median_ms "$work/requests-$size.txt" "$cli" --dictionary "$file")
   ratio=$(calc "$ours_ms / $base_ms")
+  # A request's own time in a batch, as the command line runs one on every core: what 2,000,000
+  # requests more add to the same run (its first 100,000 are the requests above), so that the
+  # load and the index's build fall out.
+  "$tool" requests 1 2100000 "$file" >"$work/batch-$size.txt"
+  head -n 100000 "$work/batch-$size.txt" | cmp -s - "$work/requests-$size.txt" ||
+    { echo "$size: the batch does not begin with the 100,000 requests" >&2; exit 1; }
+  batch_ms=$(median_ms "$work/batch-$size.txt" "$cli" --dictionary "$file")
+  per_batch[$size]=$(calc "($batch_ms - $ours_ms) / 2000" 3)
+  rm -f "$work/batch-$size.txt"
   # The time of one request alone, and the index's size, in process on one thread.
   WENDRAKE_BENCH_WORDS=$file "$build/bench/wendrake-bench" --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true \
     --benchmark_filter='Requests/words_digit_index$|BuildDigitIndex' 2>/dev/null >"$work/in-process.txt"
-  per_request[$size]=$(awk '$1 == "Requests/words_digit_index_median" { sub(/.*per_request=/, ""); sub(/us.*/, ""); print }' "$work/in-process.txt")
+  per_request[$size]=$(awk '$1 == "Requests/words_digit_index_median" { sub(/.* per_request=/, ""); sub(/us.*/, ""); print }' "$work/in-process.txt")
   index_bytes[$size]=$(awk '$1 == "BuildDigitIndex_median" { sub(/.*bytes_per_word=/, ""); print $1 }' "$work/in-process.txt")
   build_ms=$(awk '$1 == "BuildDigitIndex_median" { print $2 }' "$work/in-process.txt")
+  words_found[$size]=$(awk '$1 == "Requests/words_digit_index_median" { sub(/.*words_per_request=/, ""); print $1 }' "$work/in-process.txt")
+  lines_found[$size]=$(awk '$1 == "Requests/words_digit_index_median" { sub(/.*lines_per_request=/, ""); print $1 }' "$work/in-process.txt")
   echo "$size: baseline $base_ms ms, wendrake-cli $ours_ms ms ($lines lines): ratio $ratio" \
-    "(goal at most 1.5, $(verdict "$ratio" 1.5)); in process ${per_request[$size]} us a request;" \
+    "(goal at most 1.5, $(verdict "$ratio" 1.5)); in a batch a request adds ${per_batch[$size]} us;" \
+    "in process ${per_request[$size]} us a request alone, finding ${words_found[$size]} words" \
+    "and ${lines_found[$size]} lines;" \
     "the digit-key index builds in $build_ms ms and holds ${index_bytes[$size]} bytes a word" \
     "(at most 4, $(verdict "${index_bytes[$size]}" 4))"
 done
-flat=$(calc "${per_request[5M]} / ${per_request[huge]}")
-echo "time a request at 5M against huge: $flat (goal at most 1.5, $(verdict "$flat" 1.5))"
+flat=$(calc "${per_batch[5M]} / ${per_batch[huge]}")
+echo "time a request at 5M against huge, in a batch: $flat (goal at most 1.5, $(verdict "$flat" 1.5))"
+alone=$(calc "${per_request[5M]} / ${per_request[huge]}")
+echo "one request alone at 5M against huge, in process: $alone (at most 1.5, $(verdict "$alone" 1.5));" \
+  "the requests at 5M find $(calc "${words_found[5M]} / ${words_found[huge]}") times the words" \
+  "and $(calc "${lines_found[5M]} / ${lines_found[huge]}") times the lines, so that a word found" \
+  "costs $(calc "(${per_request[5M]} / ${words_found[5M]}) / (${per_request[huge]} / ${words_found[huge]})")" \
+  "times as much"
 echo
 fi
 
