@@ -4,6 +4,7 @@
 #include "DigitIndex.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "DigitKeys.h"
@@ -17,6 +18,8 @@ namespace {
 // A decoded word's buffer grows with this much room to spare, so that most words need no second
 // allocation.
 constexpr std::size_t WordRoom = 64;
+// The letters of an entry up to this long are copied as one block of this size.
+constexpr std::size_t ShortCopy = 16;
 // The entries before a candidate's in its group are read ahead at about this many bytes each
 // (the 5-million-word test list averages 6) and the candidate's own, in lines of this size.
 constexpr std::size_t EntryBytesBound = 10;
@@ -159,6 +162,7 @@ void TDigitIndex::DecodeFromGroup(std::uint32_t position, std::size_t cursor,
     if (!rest.empty()) {
         std::memcpy(bytes + kept, rest.data(), rest.size());
     }
+    const char* const linesEnd = List->Lines().data() + List->Lines().size();
     for (std::uint32_t step = position % TStringList::GroupSize; step > 0; --step) {
         entry = List->Next(cursor);
         if (entry.empty()) {
@@ -168,11 +172,18 @@ void TDigitIndex::DecodeFromGroup(std::uint32_t position, std::size_t cursor,
         const std::size_t kept =
             std::min<std::size_t>(static_cast<unsigned char>(entry[0]) & EntryPrefixMask, length);
         length = kept + entry.size() - 1;
-        if (word.size() < length) {
+        if (word.size() < length + ShortCopy) {
             word.resize(2 * length + WordRoom);
             bytes = word.data();
         }
-        std::memcpy(bytes + kept, entry.data() + 1, entry.size() - 1);
+        // A short entry's letters are copied ShortCopy bytes at once: the bytes beyond them land
+        // beyond the word's length, where no later entry keeps a letter from.
+        const char* letters = entry.data() + 1;
+        if (entry.size() - 1 <= ShortCopy && linesEnd - letters >= std::ptrdiff_t{ShortCopy}) {
+            std::memcpy(bytes + kept, letters, ShortCopy);
+        } else {
+            std::memcpy(bytes + kept, letters, entry.size() - 1);
+        }
     }
     word.resize(length);
     header = entry.empty() ? 0 : static_cast<unsigned char>(entry[0]);

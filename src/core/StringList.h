@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "OffsetTable.h"
+#include "Simd.h"
 
 class TStringList {
 public:
@@ -51,8 +52,16 @@ public:
     std::string_view Next(std::size_t& cursor) const {
         const char* start = Buffer.data() + cursor;
         const char* end = start;
-        // Entries are short: where eight bytes can be read, one read finds a line feed among
+        // Entries are short: where sixteen bytes can be read, one read finds a line feed among
         // them without a branch per byte.
+#if WENDRAKE_USE_SSE2
+        if (Buffer.size() - cursor >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+            const unsigned lineFeeds = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+            end += lineFeeds != 0 ? std::countr_zero(lineFeeds) : 16;
+        }
+#else
         if constexpr (std::endian::native == std::endian::little) {
             if (Buffer.size() - cursor >= 8) {
                 std::uint64_t bytes = 0;
@@ -63,6 +72,7 @@ public:
                 end += lineFeeds != 0 ? std::countr_zero(lineFeeds) / 8 : 8;
             }
         }
+#endif
         while (*end != '\n') {
             ++end;
         }
