@@ -7,10 +7,14 @@
 //                             request keypad (no Q: words with a q are never chosen), joined by 1
 //   blocks FILE               FILE written to standard output in blocks of 1 MiB
 //   read FILE                 FILE read with read() in blocks of 1 MiB, nothing written
-// It measures nothing itself: its output is the input of the script's runs, and the timed runs
-// of blocks and read are the baselines of output and of a load.
+//   latency                   the time of one memory read that waits for the one before, in
+//                             blocks of 1 to 64 MiB: what a read costs once the data no longer
+//                             fits in the caches, which a request on a large list pays
+// Apart from latency it measures nothing itself: its output is the input of the script's runs,
+// and the timed runs of blocks and read are the baselines of output and of a load.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -162,6 +166,37 @@ int Blocks(const char* name, bool write) {
     return 0;
 }
 
+// Follows a chain through every cache line of a block in a random order, so that no read can
+// start before the one before it ends and no prefetcher can guess the next.
+int Latency() {
+    constexpr std::size_t LineWords = 64 / sizeof(std::size_t);
+    constexpr std::size_t Reads = 4'000'000;
+    std::mt19937_64 random(1);
+    for (std::size_t mebibytes = 1; mebibytes <= 64; mebibytes *= 2) {
+        const std::size_t lines = (mebibytes << 20) / 64;
+        std::vector<std::size_t> order(lines);
+        for (std::size_t i = 0; i < lines; ++i) {
+            order[i] = i;
+        }
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<std::size_t> next(lines * LineWords);
+        for (std::size_t i = 0; i < lines; ++i) {
+            next[order[i] * LineWords] = order[(i + 1) % lines] * LineWords;
+        }
+        std::size_t at = order[0] * LineWords;
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < Reads; ++i) {
+            at = next[at];
+        }
+        const std::chrono::duration<double, std::nano> took =
+            std::chrono::steady_clock::now() - start;
+        // The chain's end is taken as used, so that the reads cannot be left out.
+        asm volatile("" : : "r"(at));
+        std::printf("%zu MiB: %.0f ns a read\n", mebibytes, took.count() / Reads);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,7 +211,10 @@ int main(int argc, char** argv) {
     if ((command == "blocks" || command == "read") && argc == 3) {
         return Blocks(argv[2], command == "blocks");
     }
-    std::fprintf(stderr,
-                 "usage: wendrake-bench-tool words|requests SEED COUNT FILE | blocks|read FILE\n");
+    if (command == "latency" && argc == 2) {
+        return Latency();
+    }
+    std::fprintf(stderr, "usage: wendrake-bench-tool words|requests SEED COUNT FILE | "
+                         "blocks|read FILE | latency\n");
     return 2;
 }

@@ -137,13 +137,16 @@ for size in "${sizes[@]}"; do
     "(at most 4, $(verdict "${index_bytes[$size]}" 4))"
 done
 flat=$(calc "${per_batch[5M]} / ${per_batch[huge]}")
-echo "time a request at 5M against huge, in a batch: $flat (goal at most 1.5, $(verdict "$flat" 1.5))"
+echo "time a request at 5M against huge, in a batch: $flat (at most 1.5, $(verdict "$flat" 1.5))"
 alone=$(calc "${per_request[5M]} / ${per_request[huge]}")
 echo "one request alone at 5M against huge, in process: $alone (at most 1.5, $(verdict "$alone" 1.5));" \
   "the requests at 5M find $(calc "${words_found[5M]} / ${words_found[huge]}") times the words" \
   "and $(calc "${lines_found[5M]} / ${lines_found[huge]}") times the lines, so that a word found" \
   "costs $(calc "(${per_request[5M]} / ${words_found[5M]}) / (${per_request[huge]} / ${words_found[huge]})")" \
   "times as much"
+# What a read costs once the data outgrow the caches: huge's list and index fit, 5M's do not.
+echo "a read that waits for the one before, by the size of memory it reads:" \
+  "$("$tool" latency | paste -sd ';' - | sed 's/;/; /g')"
 echo
 fi
 
