@@ -20,7 +20,7 @@ constexpr std::size_t ReadInPlaceFrom = std::size_t{1} << 16;
 
 // The bytes that one vector compare reads: an entry's header and up to fifteen letters, or its
 // letters and the line feed after them.
-constexpr std::size_t VectorBytes = 16;
+constexpr std::size_t VectorBytes = SimdBytes;
 
 // The bytes a word buffer keeps beyond its word, so that a vector store of letters fits.
 constexpr std::size_t WordSlack = VectorBytes;
@@ -73,12 +73,8 @@ public:
             if (At >= stopAt && StartsRun(At)) [[unlikely]] {
                 break;
             }
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
-            const unsigned lineFeeds = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
             // 0 for an empty entry, VectorBytes for a long one.
-            const auto lineEnd =
-                static_cast<unsigned>(std::countr_zero(lineFeeds | (1U << VectorBytes)));
+            const unsigned lineEnd = FirstLineFeed(At);
             // After a word read in place the next one is put together in the buffer again.
             if ((lineEnd - 1 >= VectorBytes - 1) | (Word != WordBuffer)) [[unlikely]] {
                 DecodeAny();

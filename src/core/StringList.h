@@ -55,11 +55,8 @@ public:
         // Entries are short: where sixteen bytes can be read, one read finds a line feed among
         // them without a branch per byte.
 #if WENDRAKE_USE_SSE2
-        if (Buffer.size() - cursor >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-            const unsigned lineFeeds = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-            end += lineFeeds != 0 ? std::countr_zero(lineFeeds) : 16;
+        if (Buffer.size() - cursor >= SimdBytes) {
+            end += FirstLineFeed(start);
         }
 #else
         if constexpr (std::endian::native == std::endian::little) {
