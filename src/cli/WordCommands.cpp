@@ -1,5 +1,7 @@
 #include "WordCommands.h"
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 
@@ -7,6 +9,10 @@
 #include "WordFinder.h"
 
 namespace {
+
+// The most bytes of a batch request's lines handed to the batch at once: most requests print a
+// line or two, and the batch copies what it is handed.
+constexpr std::size_t BatchBlockSize = 1 << 14;
 
 // A request's text straight into the stream, in the request's blocks.
 class TOutputText : public TTextSink {
@@ -32,22 +38,21 @@ private:
     TStdWriter& Output;
 };
 
-// A request's lines into a batch's sink, each after the request's text and a tab.
-class TBatchLineSink : public TLineSink {
+// A request's line of its count into a batch's sink, after the request's text and a tab.
+void OutCount(TBatchSink& sink, std::string_view request, const std::string& count) {
+    std::string line(request);
+    line.append("\t").append(count).push_back('\n');
+    sink.Out(line);
+}
+
+// A request's text into a batch's sink, in the request's blocks.
+class TBatchText : public TTextSink {
 public:
-    TBatchLineSink(TBatchSink& sink, std::string_view request) : Sink(sink), Prefix(request) {
-        Prefix.push_back('\t');
-    }
-    void Clear() override {}
-    void Append(std::string_view line) override {
-        Line.assign(Prefix).append(line).push_back('\n');
-        Sink.Out(Line);
-    }
+    explicit TBatchText(TBatchSink& sink) : Sink(sink) {}
+    void Write(std::string_view bytes) override { Sink.Out(bytes); }
 
 private:
     TBatchSink& Sink;
-    std::string Prefix;
-    std::string Line;
 };
 
 } // namespace
@@ -72,14 +77,18 @@ void AnswerBatch(TDic& dictionary, const std::vector<std::string>& requests, boo
     TDescriptorSource standardInput(STDIN_FILENO);
     TLineSource& source = requests.empty() ? static_cast<TLineSource&>(standardInput)
                                            : static_cast<TLineSource&>(arguments);
-    auto answer = [&dictionary, count](std::string_view request, TBatchSink& sink) {
-        TBatchLineSink lines(sink, request);
+    // Each line after the request's text and a tab, written as the lines of one request on
+    // standard output are: in blocks, not line by line.
+    auto answer = [&dictionary, count, prefix = std::string()](std::string_view request,
+                                                               TBatchSink& sink) mutable {
+        const TRequest answered(dictionary, request);
         if (count) {
-            TRequest counted(dictionary, request);
-            lines.Append(counted.LineCount());
-        } else {
-            RunRequest(dictionary, request, lines);
+            OutCount(sink, request, answered.LineCount());
+            return;
         }
+        prefix.assign(request).push_back('\t');
+        TBatchText text(sink);
+        answered.EmitText(prefix, text, BatchBlockSize);
     };
     RunOrderedBatch(source, [&answer] { return TLineWork(answer); }, output, {jobs});
 }

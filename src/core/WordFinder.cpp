@@ -317,8 +317,8 @@ void TRequest::EmitPhrases(int depth, std::string& phrase, TLineSink& lines) con
     }
 }
 
-void TRequest::EmitText(std::string_view prefix, TTextSink& text) const {
-    TTextBlocks blocks(text, TextBlockSize);
+void TRequest::EmitText(std::string_view prefix, TTextSink& text, std::size_t blockSize) const {
+    TTextBlocks blocks(text, blockSize);
     for (const std::string& line : MessageLines) {
         blocks.Put(prefix, line, "\n");
     }

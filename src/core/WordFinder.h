@@ -53,8 +53,9 @@ public:
     // Appends the lines of every combination of the lists from depth on, each after phrase.
     void EmitPhrases(int depth, std::string& phrase, TLineSink& lines) const;
     // Writes the text of the lines Emit would append, each after prefix and ended by a line
-    // feed, in blocks of at most TextBlockSize bytes (a longer line in a block of its own).
-    void EmitText(std::string_view prefix, TTextSink& text) const;
+    // feed, in blocks of at most blockSize bytes (a longer line in a block of its own).
+    void EmitText(std::string_view prefix, TTextSink& text,
+                  std::size_t blockSize = TextBlockSize) const;
     static constexpr std::size_t TextBlockSize = 1 << 18;
     // The number of lines Emit would append, as a decimal number, without generating them.
     std::string LineCount() const;
