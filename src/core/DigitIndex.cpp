@@ -281,3 +281,9 @@ std::size_t TDigitIndex::MemoryUsed() const {
            SampleHeads.capacity() * sizeof(std::uint64_t) +
            LeadStarts.capacity() * sizeof(std::uint32_t);
 }
+
+std::size_t TDigitIndex::TWordsFound::MemoryUsed() const {
+    return Words.capacity() * sizeof(TWord) + Bytes.capacity() +
+           Windows.capacity() * sizeof(TWindow) + Candidates.capacity() * sizeof(TCandidate) +
+           Scratch.capacity();
+}

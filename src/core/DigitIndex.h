@@ -86,6 +86,8 @@ public:
                       std::string_view(Bytes).substr(found.Start, found.Length), found.Header);
             }
         }
+        // Heap bytes held.
+        std::size_t MemoryUsed() const;
 
     private:
         friend class TDigitIndex;

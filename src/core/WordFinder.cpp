@@ -45,25 +45,40 @@ void MultiplyAddDecimal(std::string& number, std::uint64_t factor, std::uint64_t
 // overlap.
 void IndexedSegments(const TDigitIndex& index, std::span<const std::string_view> segments,
                      std::span<TStringList* const> lists) {
-    TDigitIndex::TWordsFound found;
+    // Kept from one request to the next on each thread, so that a request allocates nothing
+    // for its search; given back after a request that found a great many words.
+    thread_local TDigitIndex::TWordsFound found;
+    constexpr std::size_t KeptFoundBytes = std::size_t{1} << 20;
     index.FindWords(segments, found);
+    // Each list is given its room at once.
+    std::array<std::size_t, MaxSegments> bytes{}, entries{};
+    found.ForEach([&bytes, &entries](std::size_t key, std::string_view word, unsigned char) {
+        bytes[key] += word.size();
+        ++entries[key];
+    });
+    for (std::size_t key = 0; key < lists.size(); ++key) {
+        lists[key]->Reserve(bytes[key], entries[key]);
+    }
     found.ForEach([&lists](std::size_t key, std::string_view word, unsigned char header) {
         if ((header & EntryExcluded) == 0 && word.find('q') == std::string_view::npos) {
             lists[key]->Add(word);
         }
     });
+    if (found.MemoryUsed() > KeptFoundBytes) {
+        found = TDigitIndex::TWordsFound();
+    }
 }
 
 // The digits 1 to 9 of inputText followed by a separator that ends its last segment; any other
 // character is left out and named in the two message lines it adds to messages.
 std::string CleanText(std::string_view inputText, std::vector<std::string>& messages) {
-    std::string text(inputText);
-    text.push_back(Separator);
     std::string cleaned;
+    cleaned.reserve(inputText.size() + 1);
     std::string removed;
-    for (char c : text) {
+    for (char c : inputText) {
         (IsKeypadDigit(c) ? cleaned : removed).push_back(c);
     }
+    cleaned.push_back(Separator);
     if (!removed.empty()) {
         messages.push_back("Unhandled characters \"" + removed + "\" ignored.");
         messages.push_back("********************");
@@ -133,6 +148,7 @@ struct TTails {
     std::size_t Longest = 0;
 
     explicit TTails(const std::vector<std::string>& words) {
+        Ends.reserve(words.size());
         for (const std::string& word : words) {
             const std::size_t start = Bytes.size();
             Bytes.append(" ").append(word).push_back('\n');
@@ -233,8 +249,11 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
 
 void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
     // An empty segment (a 1 at the start or two in a row) counts among the five and contributes
-    // an empty list; everything after the fifth segment is dropped.
-    SegmentCandidates.resize(MaxSegments);
+    // an empty list; everything after the fifth segment is dropped. Every segment, the last
+    // included, ends at a separator.
+    SegmentCandidates.resize(std::min<std::size_t>(
+        static_cast<std::size_t>(std::count(cleaned.begin(), cleaned.end(), Separator)),
+        MaxSegments));
     // The index answers as the scan does only over a list in ascending order; any other list
     // is spelt out by the scan itself.
     if (dictionary.IndexStale) {
@@ -275,12 +294,13 @@ void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
         IndexedSegments(*index, std::span(indexed.data(), indexedCount),
                         std::span(indexedLists.data(), indexedCount));
     }
-    SegmentCandidates.resize(static_cast<std::size_t>(segments));
 }
 
 void TRequest::MakeCapitals() {
+    Capitals.reserve(SegmentCandidates.size());
     for (const TStringList& list : SegmentCandidates) {
         std::vector<std::string>& words = Capitals.emplace_back();
+        words.reserve(static_cast<std::size_t>(list.Count()));
         std::size_t cursor = 0;
         for (int i = 0; i < list.Count(); ++i) {
             std::string_view word = list.Next(cursor);
