@@ -147,9 +147,10 @@ struct TTails {
     std::vector<std::size_t> Ends;
     std::size_t Longest = 0;
 
-    explicit TTails(const std::vector<std::string>& words) {
-        Ends.reserve(words.size());
-        for (const std::string& word : words) {
+    explicit TTails(const TCapitalWords& words) {
+        Ends.reserve(words.Count());
+        for (std::size_t i = 0; i < words.Count(); ++i) {
+            const std::string_view word = words[i];
             const std::size_t start = Bytes.size();
             Bytes.append(" ").append(word).push_back('\n');
             Ends.push_back(Bytes.size());
@@ -195,9 +196,8 @@ void PutLinesOf(const std::string& head, const TTails& tails, char* paddedHead,
 
 // The lines of every choice of one word from each of lists (each not empty) followed by one of
 // tails, the last of the lists varying fastest.
-void PutCombinations(std::string_view prefix,
-                     const std::vector<const std::vector<std::string>*>& lists, const TTails& tails,
-                     TTextBlocks& blocks) {
+void PutCombinations(std::string_view prefix, const std::vector<const TCapitalWords*>& lists,
+                     const TTails& tails, TTextBlocks& blocks) {
     std::vector<std::size_t> choice(lists.size(), 0);
     char paddedHead[CopyChunk] = {};
     std::string head;
@@ -209,7 +209,7 @@ void PutCombinations(std::string_view prefix,
         PutLinesOf(head, tails, paddedHead, blocks);
         // The next choice, the last of the other lists first.
         std::size_t list = lists.size();
-        while (list > 0 && ++choice[list - 1] == lists[list - 1]->size()) {
+        while (list > 0 && ++choice[list - 1] == lists[list - 1]->Count()) {
             choice[--list] = 0;
         }
         more = list > 0;
@@ -299,15 +299,27 @@ void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
 void TRequest::MakeCapitals() {
     Capitals.reserve(SegmentCandidates.size());
     for (const TStringList& list : SegmentCandidates) {
-        std::vector<std::string>& words = Capitals.emplace_back();
-        words.reserve(static_cast<std::size_t>(list.Count()));
+        TCapitalWords& words = Capitals.emplace_back();
+        const std::size_t count = static_cast<std::size_t>(list.Count());
+        words.Reserve(list.Lines().size() - count, count);
         std::size_t cursor = 0;
-        for (int i = 0; i < list.Count(); ++i) {
-            std::string_view word = list.Next(cursor);
-            std::string& capital = words.emplace_back(word.size(), ' ');
-            std::transform(word.begin(), word.end(), capital.begin(), UpperAscii);
+        for (std::size_t i = 0; i < count; ++i) {
+            words.Add(list.Next(cursor));
         }
     }
+}
+
+void TCapitalWords::Add(std::string_view word) {
+    const std::size_t start = Bytes.size();
+    Bytes.resize(start + word.size());
+    std::transform(word.begin(), word.end(), Bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                   UpperAscii);
+    Ends.push_back(Bytes.size());
+}
+
+void TCapitalWords::Reserve(std::size_t bytes, std::size_t words) {
+    Bytes.reserve(bytes);
+    Ends.reserve(words);
 }
 
 void TRequest::Emit(TLineSink& lines) const {
@@ -323,15 +335,15 @@ void TRequest::EmitPhrases(int depth, std::string& phrase, TLineSink& lines) con
         lines.Append(phrase);
         return;
     }
-    const std::vector<std::string>& words = Capitals[static_cast<std::size_t>(depth)];
-    if (words.empty()) {
+    const TCapitalWords& words = Capitals[static_cast<std::size_t>(depth)];
+    if (words.Count() == 0) {
         EmitPhrases(depth + 1, phrase, lines);
         return;
     }
     const std::size_t kept = phrase.size();
-    for (const std::string& word : words) {
+    for (std::size_t i = 0; i < words.Count(); ++i) {
         phrase.push_back(' ');
-        phrase.append(word);
+        phrase.append(words[i]);
         EmitPhrases(depth + 1, phrase, lines);
         phrase.resize(kept);
     }
@@ -342,16 +354,16 @@ void TRequest::EmitText(std::string_view prefix, TTextSink& text, std::size_t bl
     for (const std::string& line : MessageLines) {
         blocks.Put(prefix, line, "\n");
     }
-    std::vector<const std::vector<std::string>*> lists;
-    for (const std::vector<std::string>& words : Capitals) {
-        if (!words.empty()) {
+    std::vector<const TCapitalWords*> lists;
+    for (const TCapitalWords& words : Capitals) {
+        if (words.Count() > 0) {
             lists.push_back(&words);
         }
     }
     if (lists.empty()) {
         blocks.Put(prefix, "\n", {});
     } else {
-        const std::vector<std::string>& lastWords = *lists.back();
+        const TCapitalWords& lastWords = *lists.back();
         lists.pop_back();
         PutCombinations(prefix, lists, TTails(lastWords), blocks);
     }

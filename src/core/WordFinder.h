@@ -36,6 +36,22 @@ public:
     virtual void Write(std::string_view bytes) = 0;
 };
 
+// One list's words in capitals, as the lines show them, back to back, with where each ends.
+class TCapitalWords {
+public:
+    void Add(std::string_view word);
+    void Reserve(std::size_t bytes, std::size_t words);
+    std::size_t Count() const { return Ends.size(); }
+    std::string_view operator[](std::size_t index) const {
+        const std::size_t start = index == 0 ? 0 : Ends[index - 1];
+        return std::string_view(Bytes.data() + start, Ends[index] - start);
+    }
+
+private:
+    std::string Bytes;
+    std::vector<std::size_t> Ends;
+};
+
 // One request over one input text: the message lines and the candidate list of each segment.
 class TRequest {
 public:
@@ -65,8 +81,8 @@ private:
     void FindSegments(TDic& dictionary, std::string_view cleaned);
     void MakeCapitals();
 
-    // Each list's words in capitals, as the lines show them, made once per request.
-    std::vector<std::vector<std::string>> Capitals;
+    // Each list's words in capitals, made once per request.
+    std::vector<TCapitalWords> Capitals;
 };
 
 // The whole request as the Generate button runs it: clears lines, then appends the request's.
