@@ -99,7 +99,7 @@ fi
 
 if wanted 1; then
 echo "== Goal 1: 100,000 real-word requests, whole process (median of $reps; bytes checked equal)"
-declare -A per_request per_batch words_found lines_found
+declare -A per_request per_batch base_batch words_found lines_found
 for size in "${sizes[@]}"; do
   file=${list[$size]}
   "$tool" requests 1 100000 "$file" >"$work/requests-$size.txt"
@@ -119,6 +119,10 @@ for size in "${sizes[@]}"; do
     { echo "$size: the batch does not begin with the 100,000 requests" >&2; exit 1; }
   batch_ms=$(median_ms "$work/batch-$size.txt" "$cli" --dictionary "$file")
   per_batch[$size]=$(calc "($batch_ms - $ours_ms) / 2000" 3)
+  # The same for the baseline, which answers on one thread: how much more its requests cost on
+  # the larger list shows how much more the requests themselves ask for there.
+  base_batch_ms=$(median_ms "$work/batch-$size.txt" "$baseline" "$file")
+  base_batch[$size]=$(calc "($base_batch_ms - $base_ms) / 2000" 3)
   rm -f "$work/batch-$size.txt"
   # The time of one request alone, and the index's size, in process on one thread.
   WENDRAKE_BENCH_WORDS=$file "$build/bench/wendrake-bench" --benchmark_repetitions=3 \
@@ -130,14 +134,16 @@ for size in "${sizes[@]}"; do
   words_found[$size]=$(awk '$1 == "Requests/words_digit_index_median" { sub(/.*words_per_request=/, ""); print $1 }' "$work/in-process.txt")
   lines_found[$size]=$(awk '$1 == "Requests/words_digit_index_median" { sub(/.*lines_per_request=/, ""); print $1 }' "$work/in-process.txt")
   echo "$size: baseline $base_ms ms, wendrake-cli $ours_ms ms ($lines lines): ratio $ratio" \
-    "(goal at most 1.5, $(verdict "$ratio" 1.5)); in a batch a request adds ${per_batch[$size]} us;" \
+    "(goal at most 1.5, $(verdict "$ratio" 1.5)); in a batch a request adds ${per_batch[$size]} us" \
+    "(the baseline's ${base_batch[$size]} us);" \
     "in process ${per_request[$size]} us a request alone, finding ${words_found[$size]} words" \
     "and ${lines_found[$size]} lines;" \
     "the digit-key index builds in $build_ms ms and holds ${index_bytes[$size]} bytes a word" \
     "(at most 4, $(verdict "${index_bytes[$size]}" 4))"
 done
 flat=$(calc "${per_batch[5M]} / ${per_batch[huge]}")
-echo "time a request at 5M against huge, in a batch: $flat (at most 1.5, $(verdict "$flat" 1.5))"
+echo "time a request at 5M against huge, in a batch: $flat (at most 1.5, $(verdict "$flat" 1.5));" \
+  "the baseline's: $(calc "${base_batch[5M]} / ${base_batch[huge]}")"
 alone=$(calc "${per_request[5M]} / ${per_request[huge]}")
 echo "one request alone at 5M against huge, in process: $alone (at most 1.5, $(verdict "$alone" 1.5));" \
   "the requests at 5M find $(calc "${words_found[5M]} / ${words_found[huge]}") times the words" \
