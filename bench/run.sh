@@ -111,19 +111,22 @@ for size in "${sizes[@]}"; do
   base_ms=$(median_ms "$work/requests-$size.txt" "$baseline" "$file")
   ours_ms=$(median_ms "$work/requests-$size.txt" "$cli" --dictionary "$file")
   ratio=$(calc "$ours_ms / $base_ms")
-  # A request's own time in a batch, as the command line runs one on every core: what 2,000,000
+  # A request's own time in a batch, as the command line runs one on every core: what 10,000,000
   # requests more add to the same run (its first 100,000 are the requests above), so that the
-  # load and the index's build fall out.
-  "$tool" requests 1 2100000 "$file" >"$work/batch-$size.txt"
+  # load and the index's build fall out. That many, because a run's load and build move by a
+  # tenth of a second from one run to the next, which would move 2,000,000 more by a fifth.
+  "$tool" requests 1 10100000 "$file" >"$work/batch-$size.txt"
   head -n 100000 "$work/batch-$size.txt" | cmp -s - "$work/requests-$size.txt" ||
     { echo "$size: the batch does not begin with the 100,000 requests" >&2; exit 1; }
   batch_ms=$(median_ms "$work/batch-$size.txt" "$cli" --dictionary "$file")
-  per_batch[$size]=$(calc "($batch_ms - $ours_ms) / 2000" 3)
-  # The same for the baseline, which answers on one thread: how much more its requests cost on
-  # the larger list shows how much more the requests themselves ask for there.
-  base_batch_ms=$(median_ms "$work/batch-$size.txt" "$baseline" "$file")
+  per_batch[$size]=$(calc "($batch_ms - $ours_ms) / 10000" 3)
+  # The same for the baseline, which answers on one thread (2,000,000 more, which take it
+  # seconds): how much more its requests cost on the larger list shows how much more the
+  # requests themselves ask for there.
+  head -n 2100000 "$work/batch-$size.txt" >"$work/baseline-batch-$size.txt"
+  base_batch_ms=$(median_ms "$work/baseline-batch-$size.txt" "$baseline" "$file")
   base_batch[$size]=$(calc "($base_batch_ms - $base_ms) / 2000" 3)
-  rm -f "$work/batch-$size.txt"
+  rm -f "$work/batch-$size.txt" "$work/baseline-batch-$size.txt"
   # The time of one request alone, and the index's size, in process on one thread.
   WENDRAKE_BENCH_WORDS=$file "$build/bench/wendrake-bench" --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true \
