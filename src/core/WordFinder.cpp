@@ -249,11 +249,9 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
 
 void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
     // An empty segment (a 1 at the start or two in a row) counts among the five and contributes
-    // an empty list; everything after the fifth segment is dropped. Every segment, the last
-    // included, ends at a separator.
-    SegmentCandidates.resize(std::min<std::size_t>(
-        static_cast<std::size_t>(std::count(cleaned.begin(), cleaned.end(), Separator)),
-        MaxSegments));
+    // an empty list; everything after the fifth segment is dropped. The lists never move once
+    // made, so that the index's lookups can hold them.
+    SegmentCandidates.reserve(MaxSegments);
     // The index answers as the scan does only over a list in ascending order; any other list
     // is spelt out by the scan itself.
     if (dictionary.IndexStale) {
@@ -261,17 +259,17 @@ void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
     }
     const bool useIndex = dictionary.UseDigitIndex && dictionary.HasRestartIndex();
     std::size_t start = 0;
-    int segments = 0;
     // The segments the index answers, looked up together once every segment is known.
     const TDigitIndex* index = nullptr;
     std::array<std::string_view, MaxSegments> indexed;
     std::array<TStringList*, MaxSegments> indexedLists;
     std::size_t indexedCount = 0;
-    while (segments < MaxSegments) {
+    while (SegmentCandidates.size() < MaxSegments) {
         std::size_t end = cleaned.find(Separator, start);
         if (end == std::string::npos) {
             break;
         }
+        TStringList& list = SegmentCandidates.emplace_back();
         std::string_view segment = cleaned.substr(start, end - start);
         if (!segment.empty()) {
             const TDigitIndex* segmentIndex = useIndex ? dictionary.IndexForRequests() : nullptr;
@@ -281,13 +279,12 @@ void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
                 if (segment.size() <= std::numeric_limits<std::uint8_t>::max()) {
                     index = segmentIndex;
                     indexed[indexedCount] = segment;
-                    indexedLists[indexedCount++] = &SegmentCandidates[segments];
+                    indexedLists[indexedCount++] = &list;
                 }
             } else {
-                SearchSegment(dictionary, segment, 1, "", SegmentCandidates[segments]);
+                SearchSegment(dictionary, segment, 1, "", list);
             }
         }
-        ++segments;
         start = end + 1;
     }
     if (indexedCount > 0) {
