@@ -5,7 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
-options=(-DWENDRAKE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# The tests are asked for by name: scripts/run.sh builds into the same build/ without them, and
+# CMake would keep that choice.
+options=(-DWENDRAKE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON)
 build=$root/build
 if [ "${1:-}" = "--sanitize" ]; then
   options+=(-DWENDRAKE_SANITIZE=ON)
@@ -22,4 +24,5 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 BUILD_DIR=$build "$root/scripts/build.sh" "${options[@]}"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" ${repeat[@]+"${repeat[@]}"}
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error --parallel "$(nproc)" \
+  ${repeat[@]+"${repeat[@]}"}
