@@ -84,11 +84,12 @@ request's text and a tab. The same holds for the numbers of --phone and the text
 
 The phone modes use today's standard keypad: 2 ABC, 3 DEF, 4 GHI, 5 JKL, 6 MNO,
 7 PQRS, 8 TUV, 9 WXYZ. It has Q on 7, unlike the table of DIGITS requests (7 PRS).
-Digits 0 and 1 stay digits. A number may hold blanks, - . / ( ), a leading + and
-letters, and at most 15 digits. A number with no rendering prints one line that says
-so. A number not valid for its region still gets its renderings, with a note on
-standard error. A request that is no number is reported on standard error, and the
-other requests are still answered.
+Digits 0 and 1 stay digits. A number may hold blanks, - . / ( ) and their kin
+beyond ASCII (no-break spaces, en dashes, ...), a leading + and letters, and at
+most 15 digits. A number with no rendering prints one line that says so. A number
+not valid for its region still gets its renderings, with a note on standard error.
+A request that is no number is reported on standard error, and the other requests
+are still answered.
 
 Exit status: 0 success, 1 a file other than the dictionary (or the output) failed,
 2 usage error, or a --phone or --to-digits request that is no number,

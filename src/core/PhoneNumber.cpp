@@ -14,6 +14,73 @@ bool IsSeparator(char c) {
     return c == ' ' || c == '\t' || c == '-' || c == '.' || c == '/' || c == '(' || c == ')';
 }
 
+// The characters beyond ASCII that numbers copied from web pages and documents are written with:
+// no-break and other blanks, hyphens, dashes and minus signs, the dots of other scripts, and the
+// full-width forms of '-', '.', '/', '(' and ')'.
+bool IsUnicodeSeparator(char32_t c) {
+    return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+           c == 0x205F || c == 0x3000 ||                  // blanks
+           (c >= 0x2010 && c <= 0x2015) || c == 0x2212 || // hyphens, dashes, minus
+           c == 0x2E3A || c == 0x2E3B || c == 0xFE58 || c == 0xFE63 || c == 0xFF0D || c == 0x00B7 ||
+           c == 0x06D4 || c == 0x2024 || c == 0x2027 || c == 0x2219 || c == 0x22C5 || c == 0x3002 ||
+           c == 0x30FB || c == 0xFF0E || c == 0xFF61 || c == 0xFF65 || // dots
+           c == 0xFF08 || c == 0xFF09 || c == 0xFF0F;                  // ( ) /
+}
+
+// One character of UTF-8 text: its code point and its bytes. Size is 1 and Valid false for a
+// byte that starts no well-formed character (a stray continuation byte, a cut or overlong
+// sequence, a surrogate, beyond U+10FFFF).
+struct TUtf8Character {
+    char32_t CodePoint = 0;
+    std::size_t Size = 1;
+    bool Valid = false;
+};
+
+TUtf8Character DecodeUtf8(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        return {lead, 1, true};
+    }
+    std::size_t size = 0;
+    char32_t codePoint = 0;
+    char32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        size = 2, codePoint = lead & 0x1FU, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        size = 3, codePoint = lead & 0x0FU, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        size = 4, codePoint = lead & 0x07U, least = 0x10000;
+    } else {
+        return {};
+    }
+    if (text.size() - at < size) {
+        return {};
+    }
+    for (std::size_t k = 1; k < size; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) {
+            return {};
+        }
+        codePoint = (codePoint << 6) | (next & 0x3FU);
+    }
+    if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        return {};
+    }
+    return {codePoint, size, true};
+}
+
+// "U+00A0" for a character, "byte 0xFF" for a byte that is no UTF-8.
+std::string CodePointName(const TUtf8Character& character, unsigned char byte) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    const char32_t value = character.Valid ? character.CodePoint : byte;
+    std::string name = character.Valid ? "U+" : "byte 0x";
+    const int digits = !character.Valid ? 2 : value > 0xFFFF ? (value > 0xFFFFF ? 6 : 5) : 4;
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+        name += Hex[(value >> shift) & 0xFU];
+    }
+    return name;
+}
+
 std::string UpperRegion(std::string_view region) {
     std::string upper(region);
     for (char& c : upper) {
@@ -29,20 +96,6 @@ std::string Quoted(std::string_view text) {
     quoted += text;
     quoted += '"';
     return quoted;
-}
-
-// The whole UTF-8 character at text[at], or the single byte when it starts none.
-std::string_view CharacterAt(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    size = std::min(size, text.size() - at);
-    for (std::size_t k = 1; k < size; ++k) {
-        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) {
-            size = 1;
-            break;
-        }
-    }
-    return text.substr(at, size);
 }
 
 // Reads the characters of text; on success number holds Plus and Groups, and Error is None.
@@ -68,11 +121,16 @@ void ScanNumber(std::string_view text, TPhoneNumber& number) {
             split = true;
         } else if (c == '+' && digits == 0 && !number.Plus) {
             number.Plus = true;
+        } else if (const TUtf8Character character = DecodeUtf8(text, at);
+                   character.Valid && IsUnicodeSeparator(character.CodePoint)) {
+            split = true;
+            at += character.Size - 1;
         } else {
             number.Error = TPhoneError::BadCharacter;
             number.Message = Quoted(text) +
-                             " is not a phone number: " + Quoted(CharacterAt(text, at)) +
-                             " is not a digit, a letter or a separator";
+                             " is not a phone number: " + Quoted(text.substr(at, character.Size)) +
+                             " (" + CodePointName(character, static_cast<unsigned char>(c)) +
+                             ") is not a digit, a letter or a separator";
             return;
         }
     }

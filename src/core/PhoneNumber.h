@@ -4,7 +4,8 @@
 // a number are turned back into digits (WordsToDigits); the region of the locale.
 //
 // Ordinary failures are results, never exceptions: a text that is no number gives a TPhoneNumber
-// whose Error is set and whose Message says why, naming the text.
+// whose Error is set and whose Message says why, naming the text, and the character refused by
+// its code point too ("U+00A0"), since many look alike.
 #pragma once
 
 #include <string>
@@ -23,7 +24,9 @@ enum class TPhoneError {
 
 // A number as read from text: its digits (letters already turned into the digits of their keys)
 // in the groups that the text's separators made, a leading '+', and what libphonenumber says of
-// it. Blanks, '-', '.', '/', '(' and ')' separate groups; several in a row make one split.
+// it. Blanks, '-', '.', '/', '(' and ')' separate groups, and so do their kin beyond ASCII, in
+// UTF-8: no-break and other blanks, hyphens, dashes and minus signs, the dots of other scripts and
+// the full-width forms; several in a row make one split.
 struct TPhoneNumber {
     std::string Text; // the text as given
     TPhoneError Error = TPhoneError::None;

@@ -56,8 +56,8 @@ TEST_F(CliPhoneTest, NumbersAndTextsGiveTheirLines) {
          "",
          2,
          "+1 800 FLOWERS\t+1-800-FLOWERS\n",
-         "wendrake-cli: \"abc!\" is not a phone number: \"!\" is not a digit, a letter or a "
-         "separator\nwendrake-cli: \"\" is not a phone number: it holds no digit\n"
+         "wendrake-cli: \"abc!\" is not a phone number: \"!\" (U+0021) is not a digit, a letter "
+         "or a separator\nwendrake-cli: \"\" is not a phone number: it holds no digit\n"
          "wendrake-cli: \"1234567890123456\" is not a phone number: it has 16 digits, more than "
          "15\n"},
         {{"--phone", "+1 800 000 0000"}, "", 0, NoWords + "\n", noValid},
@@ -94,8 +94,8 @@ TEST_F(CliPhoneTest, NumbersAndTextsGiveTheirLines) {
          "+1 800 FLOWERS\nx!\n",
          2,
          "+1 800 FLOWERS\t+1 800 3569377\t+1 800-356-9377\n",
-         "wendrake-cli: \"x!\" is not a phone number: \"!\" is not a digit, a letter or a "
-         "separator\n"},
+         "wendrake-cli: \"x!\" is not a phone number: \"!\" (U+0021) is not a digit, a letter "
+         "or a separator\n"},
     };
     for (const TRunCase& c : cases) {
         ExpectRun(c, Run(c.Arguments, c.Input));

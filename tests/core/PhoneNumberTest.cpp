@@ -35,12 +35,15 @@ TEST(PhoneNumberTest, WrittenForms) {
         {"0800 123 456", "gb", TPhoneError::None, "0800-123-456", true},
         {"(qz)", "US", TPhoneError::None, "79", false},
         {"1-800-FLOWERS#", "US", TPhoneError::BadCharacter,
-         "\"1-800-FLOWERS#\" is not a phone number: \"#\" is not a digit, a letter or a separator",
+         "\"1-800-FLOWERS#\" is not a phone number: \"#\" (U+0023) is not a digit, a letter or a "
+         "separator",
          false},
         {"12+3", "US", TPhoneError::BadCharacter,
-         "\"12+3\" is not a phone number: \"+\" is not a digit, a letter or a separator", false},
+         "\"12+3\" is not a phone number: \"+\" (U+002B) is not a digit, a letter or a separator",
+         false},
         {"caf\xc3\xa9", "US", TPhoneError::BadCharacter,
-         "\"caf\xc3\xa9\" is not a phone number: \"\xc3\xa9\" is not a digit, a letter or a "
+         "\"caf\xc3\xa9\" is not a phone number: \"\xc3\xa9\" (U+00E9) is not a digit, a letter or "
+         "a "
          "separator",
          false},
         {"", "US", TPhoneError::Empty, "\"\" is not a phone number: it holds no digit", false},
@@ -56,6 +59,97 @@ TEST(PhoneNumberTest, WrittenForms) {
         EXPECT_EQ(number.Ok() ? number.Normalized() : number.Message, c.NormalizedOrMessage);
         EXPECT_EQ(number.Valid, c.Valid) << c.Text;
         EXPECT_EQ(number.Note.empty(), !number.Ok() || c.Valid) << c.Text;
+    }
+}
+
+// Numbers copied from web pages and documents: the blanks, dashes and dots beyond ASCII split
+// groups as their ASCII kin do, and a character that is refused is named by its code point, since
+// many of them look like a blank or a dash.
+TEST(PhoneNumberTest, UnicodeSeparators) {
+    struct TCase {
+        std::string Name, Separator;
+    };
+    const TCase separators[] = {
+        {"no-break space", "\xc2\xa0"},
+        {"en quad", "\xe2\x80\x80"},
+        {"thin space", "\xe2\x80\x89"},
+        {"hair space", "\xe2\x80\x8a"},
+        {"narrow no-break space", "\xe2\x80\xaf"},
+        {"medium mathematical space", "\xe2\x81\x9f"},
+        {"ideographic space", "\xe3\x80\x80"},
+        {"ogham space mark", "\xe1\x9a\x80"},
+        {"hyphen", "\xe2\x80\x90"},
+        {"non-breaking hyphen", "\xe2\x80\x91"},
+        {"figure dash", "\xe2\x80\x92"},
+        {"en dash", "\xe2\x80\x93"},
+        {"em dash", "\xe2\x80\x94"},
+        {"horizontal bar", "\xe2\x80\x95"},
+        {"minus sign", "\xe2\x88\x92"},
+        {"small hyphen-minus", "\xef\xb9\xa3"},
+        {"full-width hyphen-minus", "\xef\xbc\x8d"},
+        {"middle dot", "\xc2\xb7"},
+        {"one dot leader", "\xe2\x80\xa4"},
+        {"hyphenation point", "\xe2\x80\xa7"},
+        {"dot operator", "\xe2\x8b\x85"},
+        {"ideographic full stop", "\xe3\x80\x82"},
+        {"katakana middle dot", "\xe3\x83\xbb"},
+        {"full-width full stop", "\xef\xbc\x8e"},
+        {"full-width solidus", "\xef\xbc\x8f"},
+    };
+    for (const TCase& c : separators) {
+        SCOPED_TRACE(c.Name);
+        const TPhoneNumber number =
+            ParsePhoneNumber("+1" + c.Separator + "800" + c.Separator + c.Separator + " 356" +
+                                 c.Separator + "9377" + c.Separator,
+                             "US");
+        ASSERT_TRUE(number.Ok()) << number.Message;
+        EXPECT_EQ(number.Normalized(), "+1-800-356-9377");
+        EXPECT_TRUE(number.Valid);
+    }
+    const TPhoneNumber parenthesised = ParsePhoneNumber("\xef\xbc\x88"
+                                                        "800\xef\xbc\x89"
+                                                        "356\xe2\x80\x93"
+                                                        "9377",
+                                                        "US");
+    EXPECT_EQ(parenthesised.Normalized(), "800-356-9377");
+
+    struct TRefusal {
+        std::string Message, Text;
+    };
+    const TRefusal refused[] = {
+        {"\"1 800\xe2\x80\x8b"
+         "356\" is not a phone number: \"\xe2\x80\x8b\" (U+200B) is not a digit, a letter or a "
+         "separator",
+         "1 800\xe2\x80\x8b"
+         "356"},
+        {"\"1\xe2\x80\xa2"
+         "800\" is not a phone number: \"\xe2\x80\xa2\" (U+2022) is not a digit, a letter or a "
+         "separator",
+         "1\xe2\x80\xa2"
+         "800"},
+        {"\"\xf0\x9f\x93\x9e 800\" is not a phone number: \"\xf0\x9f\x93\x9e\" (U+1F4DE) is not a "
+         "digit, a letter or a separator",
+         "\xf0\x9f\x93\x9e 800"},
+        {"\"800\x01\" is not a phone number: \"\x01\" (U+0001) is not a digit, a letter or a "
+         "separator",
+         "800\x01"},
+        // Bytes that are no UTF-8: a cut dash, a lone continuation byte, an overlong blank.
+        {"\"800\xe2\x80\" is not a phone number: \"\xe2\" (byte 0xE2) is not a digit, a letter "
+         "or a separator",
+         "800\xe2\x80"},
+        {"\"800\xa0\" is not a phone number: \"\xa0\" (byte 0xA0) is not a digit, a letter or a "
+         "separator",
+         "800\xa0"},
+        {"\"8\xc0\xa0"
+         "00\" is not a phone number: \"\xc0\" (byte 0xC0) is not a digit, a letter or a "
+         "separator",
+         "8\xc0\xa0"
+         "00"},
+    };
+    for (const TRefusal& c : refused) {
+        const TPhoneNumber number = ParsePhoneNumber(c.Text, "US");
+        EXPECT_EQ(number.Error, TPhoneError::BadCharacter) << c.Text;
+        EXPECT_EQ(number.Message, c.Message);
     }
 }
 
@@ -104,9 +198,11 @@ TEST(PhoneWordsTest, WordsToDigits) {
     }
     const TDigitsText bad = WordsToDigits("1-800-FLOWERS!", "US");
     EXPECT_EQ(bad.Error, TPhoneError::BadCharacter);
-    EXPECT_EQ(bad.Message,
-              "\"1-800-FLOWERS!\" is not a phone number: \"!\" is not a digit, a letter or a "
-              "separator");
+    EXPECT_EQ(
+        bad.Message,
+        "\"1-800-FLOWERS!\" is not a phone number: \"!\" (U+0021) is not a digit, a letter or "
+        "a "
+        "separator");
 }
 
 TEST(PhoneWordsTest, FoldAccents) {

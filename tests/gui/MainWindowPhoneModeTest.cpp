@@ -30,7 +30,8 @@ TEST_F(TMainWindowTest, PhoneNumberModeShowsTheRankedRenderings) {
           "(\"+1 356 9377\": not a valid international number)"}},
         {"+44 20 7946 0000", {"No words fit this number."}},
         {"356*9377",
-         {"\"356*9377\" is not a phone number: \"*\" is not a digit, a letter or a separator"}},
+         {"\"356*9377\" is not a phone number: \"*\" (U+002A) is not a digit, a letter or a "
+          "separator"}},
         {"", {"\"\" is not a phone number: it holds no digit"}},
         {"1234567890123456",
          {"\"1234567890123456\" is not a phone number: it has 16 digits, more than 15"}},
