@@ -26,74 +26,72 @@ enum : int {
 
 constexpr const char* Usage = "usage: wendrake-cli [OPTION]... [--] [DIGITS]...";
 
-// Every option, in the order --help lists them.
+// Every option, in the order --help lists them. HelpText wraps each description to the width of
+// a terminal.
 constexpr TOptionSpec Options[] = {
     {'d', "dictionary", "FILE",
-     "open FILE (a compressed dictionary or any word-list text) instead\n"
-     "of the large dictionary named in Dic.ini (default the bundled\n"
-     "Full.Dic)"},
+     "open FILE (a compressed dictionary or any word-list text) instead of the large dictionary "
+     "named in Dic.ini (default the bundled Full.Dic)"},
     {'x', "exclude", "FILE",
-     "mark every dictionary word found in the word-list text FILE\n"
-     "excluded: requests never show it, and --save keeps the mark"},
+     "mark every dictionary word found in the word-list text FILE excluded: requests never show "
+     "it, and --save keeps the mark"},
     {'s', "save", "FILE",
-     "write the loaded dictionary to FILE as a compressed dictionary,\n"
-     "then exit unless DIGITS are given"},
+     "write the loaded dictionary to FILE as a compressed dictionary, then exit unless DIGITS "
+     "are given"},
     {'c', "count", nullptr, "print only the number of lines each request would give"},
     {PhoneId, "phone", nullptr,
-     "the requests are phone numbers in any written form: print the\n"
-     "best renderings in words of each, digits kept where no word fits"},
+     "the requests are phone numbers in any written form: print the best renderings in words of "
+     "each, digits kept where no word fits"},
     {ToDigitsId, "to-digits", nullptr,
-     "the requests are texts such as 1-800-FLOWERS: print each with\n"
-     "its letters as digits, a tab and the international form (needs\n"
-     "no dictionary)"},
+     "the requests are texts such as 1-800-FLOWERS: print each with its letters as digits, a tab "
+     "and the international form (needs no dictionary)"},
     {TopId, "top", "N", "with --phone, print the best N renderings (default 10)"},
     {AllId, "all", nullptr, "with --phone, print every rendering, best first"},
     {LastId, "last", "N",
-     "with --phone, put words on the last N digits only (7 or 4\n"
-     "keep the country and area code as digits)"},
+     "with --phone, put words on the last N digits only (7\u00a0or\u00a04 keep the country and "
+     "area "
+     "code "
+     "as digits)"},
     {ShortestId, "shortest", "N", "with --phone, use no word shorter than N letters (default 2)"},
     {FoldAccentsId, "fold-accents", nullptr,
-     "with --phone, read a UTF-8 word list with accented letters\n"
-     "folded to their base letters (é to E, ü to U, ß to SS)"},
+     "with --phone, read a UTF-8 word list with accented letters folded to their base letters "
+     "(é to E, ü to U, ß to SS)"},
     {RegionId, "region", "CC",
-     "read numbers written without + as numbers of the country CC\n"
-     "(default: the locale's country, else US)"},
+     "read numbers written without + as numbers of the country CC (default: the locale's "
+     "country, else US)"},
     {'j', "jobs", "N",
-     "answer the requests of a batch on N threads (worker processes\n"
-     "for --phone and --to-digits); the output is the same with any N\n"
-     "(default: the processors available)"},
+     "answer the requests of a batch on N threads (worker processes for --phone and "
+     "--to-digits); the output is the same with any N (default: the processors available)"},
     {'h', "help", nullptr, "print this text and exit"},
     {'V', "version", nullptr, "print the version and exit"},
 };
 
+// The paragraphs of --help before and after the options, each wrapped as the descriptions are.
 constexpr const char* Introduction =
-    R"(Turns telephone-keypad digits into dictionary words and phrases: 1 separates
-words, 2 to 9 spell the letters of their keys. Each request prints one phrase a line.
-With --phone it finds the words in real phone numbers instead, and with --to-digits
-it turns words back into a number.)";
+    "Turns telephone-keypad digits into dictionary words and phrases: 1 separates words, 2 to 9 "
+    "spell the letters of their keys. Each request prints one phrase a line. With --phone it "
+    "finds the words in real phone numbers instead, and with --to-digits it turns words back "
+    "into a number.";
 
-constexpr const char* Closing =
-    R"(A FILE of - is standard input (for --save, standard output). Short options may be
-bundled (-cd FILE), a value may follow its option with = (--save=FILE), and -- ends
-the options, so that a request may start with -.
-
-With one DIGITS argument its lines are printed as they are. With several, or with none
-(then each line of standard input is one request), each line is preceded by the
-request's text and a tab. The same holds for the numbers of --phone and the texts of
---to-digits.
-
-The phone modes use today's standard keypad: 2 ABC, 3 DEF, 4 GHI, 5 JKL, 6 MNO,
-7 PQRS, 8 TUV, 9 WXYZ. It has Q on 7, unlike the table of DIGITS requests (7 PRS).
-Digits 0 and 1 stay digits. A number may hold blanks, - . / ( ) and their kin
-beyond ASCII (no-break spaces, en dashes, ...), a leading + and letters, and at
-most 15 digits. A number with no rendering prints one line that says so. A number
-not valid for its region still gets its renderings, with a note on standard error.
-A request that is no number is reported on standard error, and the other requests
-are still answered.
-
-Exit status: 0 success, 1 a file other than the dictionary (or the output) failed,
-2 usage error, or a --phone or --to-digits request that is no number,
-3 the dictionary could not be opened.)";
+constexpr const char* Closing[] = {
+    "A FILE of - is standard input (for --save, standard output). Short options may be bundled "
+    "(-cd FILE), a value may follow its option with = (--save=FILE), and -- ends the options, so "
+    "that a request may start with -.",
+    "With one DIGITS argument its lines are printed as they are. With several, or with none "
+    "(then each line of standard input is one request), each line is preceded by the request's "
+    "text and a tab. The same holds for the numbers of --phone and the texts of --to-digits.",
+    "The phone modes use today's standard keypad: 2\u00a0ABC, 3\u00a0DEF, 4\u00a0GHI, "
+    "5\u00a0JKL, 6\u00a0MNO, 7\u00a0PQRS, 8\u00a0TUV, 9\u00a0WXYZ. It has Q on 7, unlike the table "
+    "of DIGITS requests (7\u00a0PRS). Digits 0 and 1 stay digits. A number may hold blanks, "
+    "- . / ( ) and their kin beyond ASCII (no-break spaces, en dashes, ...), a leading + and "
+    "letters, and at most 15 digits. A number with no rendering prints one line that says so. A "
+    "number not valid for its region still gets its renderings, with a note on standard error. "
+    "A request that is no number is reported on standard error, and the other requests are "
+    "still answered.",
+    "Exit status: 0\u00a0success, 1\u00a0a file other than the dictionary (or the output) "
+    "failed, 2\u00a0usage error, or a --phone or --to-digits request that is no number, "
+    "3\u00a0the dictionary could not be opened.",
+};
 
 const TOptionSpec* FindOption(int id) {
     for (const TOptionSpec& entry : Options) {
@@ -120,28 +118,82 @@ std::string OptionHead(const TOptionSpec& entry) {
 
 // The blanks between the longest option's head and its description in --help.
 constexpr std::size_t HelpColumnGap = 2;
+// The columns a line of --help may fill: a standard terminal's 80, less one so that the cursor
+// need not wrap.
+constexpr std::size_t HelpWidth = 79;
+
+// The columns text fills on a terminal: one a character of UTF-8.
+std::size_t Columns(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The blank that binds the words beside it in the texts of --help ("3 the"): never a line's end,
+// printed as a plain blank.
+constexpr std::string_view NoBreakBlank = "\u00a0";
+
+// Appends the words of paragraph to text, filling lines up to HelpWidth. The first line goes on
+// from column, every further one starts after indent blanks. A word wider than a line gets a
+// line of its own.
+void AppendWrapped(std::string& text, std::string_view paragraph, std::size_t column,
+                   std::size_t indent) {
+    bool lineHasWord = false;
+    std::size_t at = 0;
+    while (at < paragraph.size()) {
+        const std::size_t start = paragraph.find_first_not_of(" \n", at);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(paragraph.find_first_of(" \n", start), paragraph.size());
+        const std::string_view word = paragraph.substr(start, end - start);
+        const std::size_t width = Columns(word);
+        if (lineHasWord && column + 1 + width > HelpWidth) {
+            text += '\n';
+            text.append(indent, ' ');
+            column = indent;
+            lineHasWord = false;
+        }
+        if (lineHasWord) {
+            text += ' ';
+            ++column;
+        }
+        for (std::size_t from = 0; from < word.size();) {
+            const std::size_t bound = std::min(word.find(NoBreakBlank, from), word.size());
+            text += word.substr(from, bound - from);
+            if (bound < word.size()) {
+                text += ' ';
+            }
+            from = bound + NoBreakBlank.size();
+        }
+        column += width;
+        lineHasWord = true;
+        at = end;
+    }
+    text += '\n';
+}
 
 // The text of --help: the usage line, the introduction, every option of Options with its
-// description in one column, and the closing notes.
+// description in one column, and the closing paragraphs.
 std::string HelpText() {
     std::size_t width = 0;
     for (const TOptionSpec& entry : Options) {
         width = std::max(width, OptionHead(entry).size());
     }
     width += HelpColumnGap;
-    std::string text = std::string(Usage) + "\n\n" + Introduction + "\n\n";
+    std::string text = std::string(Usage) + "\n\n";
+    AppendWrapped(text, Introduction, 0, 0);
+    text += '\n';
     for (const TOptionSpec& entry : Options) {
-        std::string head = OptionHead(entry);
+        const std::string head = OptionHead(entry);
         text += head + std::string(width - head.size(), ' ');
-        for (const char* c = entry.Help; *c; ++c) {
-            text += *c;
-            if (*c == '\n') {
-                text += std::string(width, ' ');
-            }
-        }
-        text += '\n';
+        AppendWrapped(text, entry.Help, width, width);
     }
-    return text + "\n" + Closing + "\n";
+    for (const char* paragraph : Closing) {
+        text += '\n';
+        AppendWrapped(text, paragraph, 0, 0);
+    }
+    return text;
 }
 
 // Writes text to standard output; the exit status tells whether it got there.

@@ -39,7 +39,7 @@ struct TOptionSpec {
     int Id;
     const char* Name;  // the long name, without "--"
     const char* Value; // the value's name in --help ("FILE"); nullptr for an option without one
-    const char* Help;  // its description in --help; each '\n' starts an indented line
+    const char* Help;  // its description in --help, one paragraph that --help wraps
 };
 
 inline constexpr int LongOnlyId = 256;

@@ -6,6 +6,7 @@
 #include "FileBytes.h"
 #include "ProgramTest.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -176,6 +177,33 @@ TEST_F(CliOptionsTest, HelpAndManualPageNameTheSameOptions) {
     EXPECT_TRUE(helped.count("-d, --dictionary"));
     EXPECT_TRUE(helped.count("-V, --version"));
     EXPECT_EQ(helped, ManualOptions(ReadAll(WENDRAKE_CLI_MANUAL)));
+}
+
+// A standard terminal has 80 columns; a wider line of --help wraps there and breaks the columns
+// of the options. A character of UTF-8 takes one column.
+TEST_F(CliOptionsTest, HelpFitsAStandardTerminal) {
+    const TResult help = Run({"--help"});
+    ASSERT_EQ(help.Status, 0);
+    std::istringstream lines(help.Out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        });
+        EXPECT_LE(columns, 80) << line;
+    }
+    // The texts are wrapped, not cut: with the line breaks and indents taken out, they read on.
+    std::string words;
+    std::istringstream stream(help.Out);
+    for (std::string word; stream >> word;) {
+        words += word + " ";
+    }
+    for (const char* text :
+         {"with --phone, read a UTF-8 word list with accented letters folded to their base letters "
+          "(\xc3\xa9 to E, \xc3\xbc to U, \xc3\x9f to SS) ",
+          "and -- ends the options, so that a request may start with -. ",
+          "3 the dictionary could not be opened. "}) {
+        EXPECT_NE(words.find(text), std::string::npos) << text;
+    }
 }
 
 } // namespace
