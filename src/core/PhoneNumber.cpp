@@ -239,7 +239,7 @@ char KeypadDigit(char letter) {
 }
 
 std::string DefaultPhoneRegion() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    for (const char* name : {"LC_ALL", "LC_TELEPHONE", "LANG"}) {
         const char* value = std::getenv(name);
         if (value == nullptr || *value == '\0') {
             continue;

@@ -70,8 +70,9 @@ TDigitsText WordsToDigits(std::string_view text, const std::string& region);
 // The digit of letter on the standard keypad (A to Z, a to z), or 0 for any other byte.
 char KeypadDigit(char letter);
 
-// The country of the locale (the territory of LC_ALL, else LC_MESSAGES, else LANG, the first
-// that is set and not empty: "fr_FR.UTF-8" -> "FR"), or "US" when it names no known region.
+// The country of the locale's telephone numbers: the territory of the first of LC_ALL,
+// LC_TELEPHONE and LANG that is set and not empty, as the C library picks the locale of
+// LC_TELEPHONE ("fr_FR.UTF-8" -> "FR"), or "US" when that names no known region.
 std::string DefaultPhoneRegion();
 // True when libphonenumber knows region, given as two letters of either case.
 bool IsKnownPhoneRegion(std::string_view region);

@@ -134,6 +134,25 @@ TEST_F(CliPhoneTest, ProgramOutsideItsBuildTreeLoadsNoModuleFromThere) {
     EXPECT_EQ(beside.Out, "1-800-3569377\t+1 800-356-9377\n");
 }
 
+// Numbers written without + are of the locale's country of telephone numbers, LC_TELEPHONE's,
+// not of the messages' language; LC_ALL overrides both, as it does every category.
+TEST_F(CliPhoneTest, RegionIsTheLocalesOfTelephoneNumbers) {
+    const std::string german = "unset LC_ALL; LANG=C.UTF-8 LC_TELEPHONE=de_DE.UTF-8 "
+                               "LC_MESSAGES=en_GB.UTF-8";
+    TResult digits = RunCommand(german, WENDRAKE_CLI, {"--to-digits", "030-7872773"}, "", "");
+    EXPECT_EQ(digits.Status, 0) << digits.Err;
+    EXPECT_EQ(digits.Out, "030-7872773\t+49 30 7872773\n");
+    EXPECT_EQ(digits.Err, "");
+    TResult phone =
+        RunCommand(german, WENDRAKE_CLI,
+                   {"--dictionary", Dictionary, "--phone", "--top", "1", "030-7872773"}, "", "");
+    EXPECT_EQ(phone.Status, 0) << phone.Err;
+    EXPECT_EQ(phone.Err, ""); // valid in Germany: no note
+    TResult overridden = RunCommand("LC_ALL=en_GB.UTF-8 LC_TELEPHONE=de_DE.UTF-8", WENDRAKE_CLI,
+                                    {"--to-digits", "030-7872773"}, "", "");
+    EXPECT_EQ(overridden.Out, "030-7872773\tnot a valid number in region GB\n");
+}
+
 TEST_F(CliPhoneTest, ExcludedWordsAndFoldedAccents) {
     WriteFile("block.txt", "flowers\n");
     TResult blocked =

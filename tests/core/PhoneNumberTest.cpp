@@ -156,25 +156,30 @@ TEST(PhoneNumberTest, UnicodeSeparators) {
 TEST(PhoneNumberTest, DefaultRegionFromTheLocale) {
     struct TCase {
         const char* All;
+        const char* Telephone;
         const char* Messages;
         const char* Lang;
         std::string Region;
     };
     const TCase cases[] = {
-        {"fr_FR.UTF-8", "de_DE", "es_ES", "FR"},
-        {"", "de_AT@euro", "es_ES", "AT"},
-        {nullptr, nullptr, "en_gb.UTF-8", "GB"},
-        {"C", "de_DE", "es_ES", "US"},     // the first that is set decides, even without a country
-        {nullptr, nullptr, "xx_QQ", "US"}, // no such region
-        {nullptr, nullptr, nullptr, "US"},
+        {"fr_FR.UTF-8", "de_DE", "it_IT", "es_ES", "FR"}, // LC_ALL overrides every category
+        {"", "de_AT@euro", "en_GB", "es_ES", "AT"},
+        {nullptr, "", "en_GB.UTF-8", "es_ES.UTF-8", "ES"}, // the messages' language is no country
+        {nullptr, nullptr, nullptr, "en_gb.UTF-8", "GB"},
+        {"C", "de_DE", nullptr, "es_ES", "US"}, // the first that is set decides, even without one
+        {nullptr, "xx_QQ", nullptr, "de_DE", "US"}, // no such region
+        {nullptr, nullptr, nullptr, nullptr, "US"},
     };
     const auto value = [](const char* text) {
         return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
     };
     for (const TCase& c : cases) {
-        const TEnvironment all("LC_ALL", value(c.All)), messages("LC_MESSAGES", value(c.Messages)),
-            lang("LANG", value(c.Lang));
-        EXPECT_EQ(DefaultPhoneRegion(), c.Region) << c.All << " " << c.Messages << " " << c.Lang;
+        const TEnvironment all("LC_ALL", value(c.All)),
+            telephone("LC_TELEPHONE", value(c.Telephone)),
+            messages("LC_MESSAGES", value(c.Messages)), lang("LANG", value(c.Lang));
+        EXPECT_EQ(DefaultPhoneRegion(), c.Region)
+            << value(c.All).value_or("-") << " " << value(c.Telephone).value_or("-") << " "
+            << value(c.Messages).value_or("-") << " " << value(c.Lang).value_or("-");
     }
     EXPECT_TRUE(IsKnownPhoneRegion("de"));
     EXPECT_FALSE(IsKnownPhoneRegion("QQ"));
