@@ -53,10 +53,10 @@ TPhoneLibrary::TPhoneLibrary() {
             Error = reason != nullptr ? reason : "cannot load " + candidate;
             return;
         }
-        Check = reinterpret_cast<TCheck>(dlsym(module, "WendrakeCheckPhoneNumber"));
-        Regions = reinterpret_cast<TRegions>(dlsym(module, "WendrakePhoneRegions"));
-        if (Check == nullptr || Regions == nullptr) {
-            Check = nullptr;
+        Read = reinterpret_cast<TWendrakeReadPhoneNumber>(dlsym(module, "WendrakeReadPhoneNumber"));
+        Regions = reinterpret_cast<TWendrakePhoneRegions>(dlsym(module, "WendrakePhoneRegions"));
+        if (Read == nullptr || Regions == nullptr) {
+            Read = nullptr;
             Regions = nullptr;
             Error = candidate + " is not the phone-number module";
         }

@@ -1,7 +1,9 @@
 #include "PhoneNumber.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AsciiCase.h"
@@ -148,32 +150,94 @@ void ScanNumber(std::string_view text, TPhoneNumber& number) {
     }
 }
 
+// The runs of digits in a format of libphonenumber's ("+1 800-356-9377": 1, 800, 356, 9377).
+std::vector<std::string> FormatGroups(std::string_view format) {
+    std::vector<std::string> groups;
+    bool split = true;
+    for (char c : format) {
+        if (c >= '0' && c <= '9') {
+            if (split) {
+                groups.emplace_back();
+                split = false;
+            }
+            groups.back() += c;
+        } else {
+            split = true;
+        }
+    }
+    return groups;
+}
+
+// Splits the one group of a number written without separators as the first format whose digits
+// are all of the number's, else as the first whose digits end it, the digits before them (a
+// national prefix, a country code) one group of their own; unchanged when neither is found.
+void GroupAsWritten(TPhoneNumber& number, const TWendrakePhoneFacts& facts) {
+    if (number.Groups.size() != 1) {
+        return;
+    }
+    const std::string digits = number.Groups.front();
+    // The national form first, as the country writes it at home, unless the text had a '+'.
+    const char* formats[] = {facts.National, facts.International};
+    if (number.Plus) {
+        std::swap(formats[0], formats[1]);
+    }
+    for (const bool whole : {true, false}) {
+        for (const char* format : formats) {
+            std::vector<std::string> groups = FormatGroups(format);
+            std::string joined;
+            for (const std::string& group : groups) {
+                joined += group;
+            }
+            if (joined.empty() || !digits.ends_with(joined) ||
+                (whole && joined.size() != digits.size())) {
+                continue;
+            }
+            if (joined.size() < digits.size()) {
+                groups.insert(groups.begin(), digits.substr(0, digits.size() - joined.size()));
+            }
+            number.Groups = std::move(groups);
+            return;
+        }
+    }
+}
+
 // Asks libphonenumber whether number is valid for its country or region, and sets Valid,
-// International and Note.
+// International and Note; for a valid number also SubscriberStart, and the country's groups
+// when the text had no separator.
 void CheckNumber(TPhoneNumber& number) {
     const TPhoneLibrary& library = TPhoneLibrary::Get();
-    int valid = -1;
-    if (library.Check != nullptr) {
+    TWendrakePhoneFacts facts{};
+    facts.Valid = -1;
+    if (library.Read != nullptr) {
         std::string digits;
         if (number.Plus) {
             digits += '+';
         }
         digits += number.Digits();
-        char international[64];
-        valid = library.Check(digits.c_str(), number.Region.c_str(), international,
-                              sizeof international);
-        if (valid == 1) {
+        library.Read(digits.c_str(), number.Region.c_str(), &facts);
+        // The module's texts end within their buffers, whatever it wrote.
+        facts.International[sizeof facts.International - 1] = '\0';
+        facts.National[sizeof facts.National - 1] = '\0';
+        facts.NationalNumber[sizeof facts.NationalNumber - 1] = '\0';
+        if (facts.Valid == 1) {
             number.Valid = true;
-            number.International = international;
+            number.International = facts.International;
+            const std::string all = number.Digits();
+            const std::string_view national(facts.NationalNumber);
+            const auto areaCode = static_cast<std::size_t>(std::max(0, facts.AreaCodeDigits));
+            if (areaCode > 0 && areaCode < national.size() && all.ends_with(national)) {
+                number.SubscriberStart = static_cast<int>(all.size() - national.size() + areaCode);
+            }
+            GroupAsWritten(number, facts);
             return;
         }
     }
-    if (valid == 0) {
+    if (facts.Valid == 0) {
         number.Reason = number.Plus ? "not a valid international number"
                                     : "not a valid number in region " + number.Region;
     } else {
         number.Reason =
-            "cannot be checked: " + (library.Check != nullptr ? "the check failed" : library.Error);
+            "cannot be checked: " + (library.Read != nullptr ? "the check failed" : library.Error);
     }
     number.Note = Quoted(number.Text) + ": " + number.Reason;
 }

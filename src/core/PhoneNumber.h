@@ -24,9 +24,11 @@ enum class TPhoneError {
 
 // A number as read from text: its digits (letters already turned into the digits of their keys)
 // in the groups that the text's separators made, a leading '+', and what libphonenumber says of
-// it. Blanks, '-', '.', '/', '(' and ')' separate groups, and so do their kin beyond ASCII, in
-// UTF-8: no-break and other blanks, hyphens, dashes and minus signs, the dots of other scripts and
-// the full-width forms; several in a row make one split.
+// it. A valid number written without any separator takes the groups its country writes it in
+// instead ("18004685865": 1 800 468 5865), from libphonenumber's format of it. Blanks, '-', '.',
+// '/', '(' and ')' separate groups, and so do their kin beyond ASCII, in UTF-8: no-break and other
+// blanks, hyphens, dashes and minus signs, the dots of other scripts and the full-width forms;
+// several in a row make one split.
 struct TPhoneNumber {
     std::string Text; // the text as given
     TPhoneError Error = TPhoneError::None;
@@ -36,6 +38,11 @@ struct TPhoneNumber {
     std::string Region;              // the region the number was read for
     bool Valid = false;              // a valid number of its country (the one after '+') or Region
     std::string International;       // when Valid: "+1 800-356-9377"
+    // Where the subscriber number starts in Digits(): the digits before it are the country code
+    // or the national prefix, and the area code (libphonenumber's national destination code),
+    // which people cannot choose: "+1 800 356 9377" 4, "(646) 727-3663" 3. 0 when the number is
+    // not valid, has no area code, or its digits do not end in its national number.
+    int SubscriberStart = 0;
     std::string Reason; // when not Valid and Error is None: "not a valid number in region US"
     std::string Note;   // the same naming Text, for standard error: "\"356-9377\": not a valid..."
 

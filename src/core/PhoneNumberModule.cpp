@@ -1,16 +1,18 @@
 // The one place that calls libphonenumber. It is built as a module of its own, which the phone
 // finder loads at the first number it checks (see PhoneLibrary.h), so that a run that reads no
 // phone number never loads libphonenumber and what it links (protobuf, ICU, abseil): loading
-// them costs more than a whole small run. The interface is plain C, and nothing thrown crosses
-// it.
+// them costs more than a whole small run. Its interface is PhoneModule.h's.
 #include <phonenumbers/logger.h>
 #include <phonenumbers/phonenumber.pb.h>
 #include <phonenumbers/phonenumberutil.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <set>
 #include <string>
+
+#include "PhoneModule.h"
 
 namespace {
 
@@ -42,33 +44,34 @@ void CopyOut(const std::string& text, char* out, std::size_t size) {
 
 extern "C" {
 
-// 1 when number (digits, after a '+' when it has one) is a valid number of its country, or of
-// region (two capital letters) when it has no '+', and then its international form in
-// international; 0 when it is not; -1 when the check itself failed.
-__attribute__((visibility("default"))) int WendrakeCheckPhoneNumber(const char* number,
-                                                                    const char* region,
-                                                                    char* international,
-                                                                    std::size_t size) {
+// The reading of PhoneModule.h's TWendrakeReadPhoneNumber.
+__attribute__((visibility("default"))) void
+WendrakeReadPhoneNumber(const char* number, const char* region, TWendrakePhoneFacts* facts) {
+    *facts = TWendrakePhoneFacts{};
     try {
-        CopyOut("", international, size);
         const PhoneNumberUtil& util = PhoneUtil();
         PhoneNumber parsed;
         if (util.Parse(number, region, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR ||
             !util.IsValidNumber(parsed)) {
-            return 0;
+            return;
         }
-        std::string formatted;
-        util.Format(parsed, PhoneNumberUtil::INTERNATIONAL, &formatted);
-        CopyOut(formatted, international, size);
-        return 1;
+        std::string international, national, nationalNumber;
+        util.Format(parsed, PhoneNumberUtil::INTERNATIONAL, &international);
+        util.Format(parsed, PhoneNumberUtil::NATIONAL, &national);
+        util.GetNationalSignificantNumber(parsed, &nationalNumber);
+        CopyOut(international, facts->International, sizeof facts->International);
+        CopyOut(national, facts->National, sizeof facts->National);
+        CopyOut(nationalNumber, facts->NationalNumber, sizeof facts->NationalNumber);
+        facts->AreaCodeDigits = std::clamp(util.GetLengthOfNationalDestinationCode(parsed), 0,
+                                           static_cast<int>(nationalNumber.size()));
+        facts->Valid = 1;
     } catch (...) {
-        return -1;
+        *facts = TWendrakePhoneFacts{};
+        facts->Valid = -1;
     }
 }
 
-// The regions libphonenumber knows, two capital letters each, back to back in out (of size
-// bytes, with a terminating zero); the number of bytes they need, without the zero, or 0 when
-// the call failed.
+// The list of PhoneModule.h's TWendrakePhoneRegions.
 __attribute__((visibility("default"))) std::size_t WendrakePhoneRegions(char* out,
                                                                         std::size_t size) {
     try {

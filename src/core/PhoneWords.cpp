@@ -112,7 +112,9 @@ struct TPhoneWords::TImpl {
         const int size = static_cast<int>(digits.size());
         const int shortest = std::max(1, settings.Shortest);
         search.Reset(digits, splitBefore, number.Plus, shortest);
-        const int firstWordStart = settings.Last > 0 ? std::max(0, size - settings.Last) : 0;
+        const int firstWordStart = settings.Last > 0 ? std::max(0, size - settings.Last)
+                                   : settings.Whole  ? 0
+                                                     : std::clamp(number.SubscriberStart, 0, size);
         // Every key's code first, with its bucket fetched ahead, so that the probes that follow
         // wait for memory together rather than one after another.
         struct TProbe {

@@ -29,8 +29,11 @@ struct TPhoneSettings {
     int Top = 10;
     // Every rendering rather than the first Top: callers then use ForEachRendering.
     bool All = false;
-    // Words only on the last Last digits, the others kept as digits; 0 lets words go anywhere.
+    // Words only on the last Last digits, the others kept as digits. 0 puts words on the
+    // subscriber number, the country code and the area code kept as written
+    // (TPhoneNumber::SubscriberStart), or on every digit where Whole is set.
     int Last = 0;
+    bool Whole = false;
     // Words shorter than this many letters are never used (1 lets one-letter words in).
     int Shortest = 2;
 };
@@ -41,7 +44,8 @@ struct TPhoneSettings {
 // any number of threads at once.
 //
 // A rendering is a sequence of tokens: dictionary words that are not excluded, each on a run of
-// consecutive digits 2 to 9 (a word may span the number's separators), and the digits left over.
+// consecutive digits 2 to 9 (a word may span the number's separators) where the settings let
+// words go, and the digits left over.
 // It holds at least one word. It is written in capitals with '-' between tokens; kept digits
 // next to each other form one token unless the number had a separator between them; a leading
 // '+' stays in front.

@@ -62,6 +62,45 @@ TEST(PhoneNumberTest, WrittenForms) {
     }
 }
 
+// What libphonenumber tells of a valid number: where its subscriber number starts, after the
+// country code or national prefix and the area code; and, for a number written without any
+// separator, the groups its country writes it in. A number that is not valid keeps its text's
+// groups and has no subscriber number of its own.
+TEST(PhoneNumberTest, AreaCodeAndTheCountrysGroups) {
+    struct TCase {
+        std::string Text, Region, Normalized;
+        int SubscriberStart;
+    };
+    const TCase cases[] = {
+        {"+1 (800) 356-9377", "US", "+1-800-356-9377", 4},
+        {"1-866-639-5627", "US", "1-866-639-5627", 4},
+        {"(646) 727-3663", "US", "646-727-3663", 3},
+        {"6467273663", "US", "646-727-3663", 3},
+        {"18004685865", "US", "1-800-468-5865", 4},
+        {"1800GOTJUNK", "US", "1-800-468-5865", 4},
+        {"+18004685865", "US", "+1-800-468-5865", 4},
+        {"+44 20 7946 0018", "US", "+44-20-7946-0018", 4},
+        {"+442079460018", "US", "+44-20-7946-0018", 4},
+        {"02079460018", "GB", "020-7946-0018", 3},
+        {"0142685300", "FR", "01-42-68-53-00", 2},
+        {"+33142685300", "US", "+33-1-42-68-53-00", 3},
+        {"0307872773", "DE", "030-7872773", 3},
+        // The separators given are kept, wherever they fall.
+        {"1800-468-5865", "US", "1800-468-5865", 4},
+        {"+1 8004685865", "US", "+1-8004685865", 4},
+        // Not valid: the text's groups, and words anywhere.
+        {"3569377", "US", "3569377", 0},
+        {"+1 356 9377", "US", "+1-356-9377", 0},
+        {"18001234", "US", "18001234", 0},
+    };
+    for (const TCase& c : cases) {
+        const TPhoneNumber number = ParsePhoneNumber(c.Text, c.Region);
+        ASSERT_TRUE(number.Ok()) << c.Text;
+        EXPECT_EQ(number.Normalized(), c.Normalized) << c.Text;
+        EXPECT_EQ(number.SubscriberStart, c.SubscriberStart) << c.Text;
+    }
+}
+
 // Numbers copied from web pages and documents: the blanks, dashes and dots beyond ASCII split
 // groups as their ASCII kin do, and a character that is refused is named by its code point, since
 // many of them look like a blank or a dash.

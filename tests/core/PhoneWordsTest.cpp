@@ -35,12 +35,17 @@ void FillTiered(TDic& dictionary, std::vector<TModelWord> words) {
 }
 
 // Every rendering by brute force: each token sequence over the digits, a token being one
-// digit or a dictionary word spelling the digits it stands on, then sorted by the ranking.
+// digit or a dictionary word spelling the digits it stands on, then sorted by the ranking. Words
+// go on the last settings.Last digits, else on every digit for settings.Whole, else from digit
+// subscriberStart on.
 std::vector<std::string> ModelRenderings(const std::vector<TModelWord>& dictionary,
-                                         const TPhoneNumber& number,
-                                         const TPhoneSettings& settings) {
+                                         const TPhoneNumber& number, const TPhoneSettings& settings,
+                                         int subscriberStart) {
     const std::string digits = number.Digits();
     const int size = static_cast<int>(digits.size());
+    const int firstWordStart = settings.Last > 0 ? size - settings.Last
+                               : settings.Whole  ? 0
+                                                 : subscriberStart;
     std::set<int> groupStarts;
     int at = 0;
     for (const std::string& group : number.Groups) {
@@ -88,7 +93,7 @@ std::vector<std::string> ModelRenderings(const std::vector<TModelWord>& dictiona
             const bool letterWord = std::all_of(word.Word.begin(), word.Word.end(),
                                                 [](char c) { return c >= 'a' && c <= 'z'; });
             if (!letterWord || word.Excluded || length < settings.Shortest || i + length > size ||
-                (settings.Last > 0 && i < size - settings.Last)) {
+                i < firstWordStart) {
                 continue;
             }
             bool spells = true;
@@ -115,33 +120,73 @@ std::vector<std::string> ModelRenderings(const std::vector<TModelWord>& dictiona
     return texts;
 }
 
+// A random dictionary of few letters, so that words pile up on the same keys and overlap, and
+// now and then a byte that no word of a well-formed list holds: such a word is never used.
+std::vector<TModelWord> RandomModelWords(std::mt19937& random) {
+    const auto below = [&random](int n) {
+        return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
+    const std::string letters = "abcdefmnoprsw";
+    const std::string strays = "A'\xe9";
+    std::vector<TModelWord> words;
+    std::set<std::string> seen;
+    const int wordCount = 1 + below(40);
+    while (static_cast<int>(words.size()) < wordCount) {
+        std::string word;
+        const int length = 1 + below(5);
+        for (int k = 0; k < length; ++k) {
+            word +=
+                below(30) == 0
+                    ? strays[static_cast<std::size_t>(below(static_cast<int>(strays.size())))]
+                    : letters[static_cast<std::size_t>(below(static_cast<int>(letters.size())))];
+        }
+        if (seen.insert(word).second) {
+            words.push_back({word, below(8) == 0, below(4) == 0 ? 0 : below(4)});
+        }
+    }
+    return words;
+}
+
+// Random settings: one-letter words or not, words on the last digits, on every digit, or where
+// they go by default.
+TPhoneSettings RandomSettings(std::mt19937& random, int size) {
+    TPhoneSettings settings;
+    settings.Shortest = 1 + static_cast<int>(random() % 3);
+    settings.Last =
+        random() % 4 == 0 ? static_cast<int>(random() % static_cast<unsigned>(size + 1)) : 0;
+    settings.Whole = random() % 3 == 0;
+    settings.Top = 1 + static_cast<int>(random() % 12);
+    return settings;
+}
+
+// The finder's streamed renderings, its count and its best ones, each against the model's.
+void ExpectFinderMatchesModel(const TPhoneWords& finder, const std::vector<TModelWord>& words,
+                              const TPhoneNumber& number, const TPhoneSettings& settings,
+                              int subscriberStart) {
+    SCOPED_TRACE(number.Text + " shortest " + std::to_string(settings.Shortest) + " last " +
+                 std::to_string(settings.Last) + (settings.Whole ? " whole" : ""));
+    const std::vector<std::string> model =
+        ModelRenderings(words, number, settings, subscriberStart);
+    std::vector<std::string> streamed;
+    finder.ForEachRendering(number, settings, [&streamed](std::string_view rendering) {
+        streamed.emplace_back(rendering);
+    });
+    ASSERT_EQ(streamed, model);
+    EXPECT_EQ(finder.Count(number, settings), model.size());
+    const std::vector<std::string> top(
+        model.begin(),
+        model.begin() +
+            std::min<std::ptrdiff_t>(settings.Top, static_cast<std::ptrdiff_t>(model.size())));
+    EXPECT_EQ(finder.Find(number, settings), top);
+}
+
 TEST(PhoneWordsTest, FinderMatchesBruteForceModel) {
     std::mt19937 random(20261222);
     const auto below = [&random](int n) {
         return static_cast<int>(random() % static_cast<unsigned>(n));
     };
-    // Few letters, so that words pile up on the same keys and overlap, and now and then a byte
-    // that no word of a well-formed list holds: such a word is never used.
-    const std::string letters = "abcdefmnoprsw";
-    const std::string strays = "A'\xe9";
     for (int round = 0; round < 300; ++round) {
-        std::vector<TModelWord> words;
-        std::set<std::string> seen;
-        const int wordCount = 1 + below(40);
-        while (static_cast<int>(words.size()) < wordCount) {
-            std::string word;
-            const int length = 1 + below(5);
-            for (int k = 0; k < length; ++k) {
-                word +=
-                    below(30) == 0
-                        ? strays[static_cast<std::size_t>(below(static_cast<int>(strays.size())))]
-                        : letters[static_cast<std::size_t>(
-                              below(static_cast<int>(letters.size())))];
-            }
-            if (seen.insert(word).second) {
-                words.push_back({word, below(8) == 0, below(4) == 0 ? 0 : below(4)});
-            }
-        }
+        const std::vector<TModelWord> words = RandomModelWords(random);
         TDic dictionary("/nonexistent/");
         FillTiered(dictionary, words);
         const TPhoneWords finder(dictionary);
@@ -155,27 +200,78 @@ TEST(PhoneWordsTest, FinderMatchesBruteForceModel) {
                     text += " -./()"[below(6)];
                 }
             }
-            TPhoneSettings settings;
-            settings.Shortest = 1 + below(3);
-            settings.Last = below(3) == 0 ? below(size + 1) : 0;
-            settings.Top = 1 + below(12);
             const TPhoneNumber number = ParsePhoneNumber(text, "US");
             ASSERT_TRUE(number.Ok()) << text;
-            const std::vector<std::string> model = ModelRenderings(words, number, settings);
-            std::vector<std::string> streamed;
-            finder.ForEachRendering(number, settings, [&streamed](std::string_view rendering) {
-                streamed.emplace_back(rendering);
-            });
-            ASSERT_EQ(streamed, model)
-                << text << " shortest " << settings.Shortest << " last " << settings.Last;
-            EXPECT_EQ(finder.Count(number, settings), model.size()) << text;
-            const std::vector<std::string> top(
-                model.begin(),
-                model.begin() + std::min<std::ptrdiff_t>(
-                                    settings.Top, static_cast<std::ptrdiff_t>(model.size())));
-            EXPECT_EQ(finder.Find(number, settings), top) << text;
+            // Where the subscriber number starts is the countries' test's, below.
+            ExpectFinderMatchesModel(finder, words, number, RandomSettings(random, size),
+                                     number.SubscriberStart);
         }
     }
+}
+
+// Valid numbers of several countries, written with and without their separators: by default the
+// country code (or the national prefix) and the area code stay digits as written, and words go
+// on the subscriber number only; a number that is not valid takes words anywhere.
+TEST(PhoneWordsTest, FinderKeepsTheCountryAndAreaCodeLikeTheModel) {
+    struct TCountry {
+        std::string Prefix, Region;
+        int Kept;               // the digits of Prefix: country code or national prefix, area code
+        int SubscriberDigits;   // after Prefix
+        std::string FirstDigit; // what the subscriber number may start with
+    };
+    const TCountry countries[] = {
+        {"+1 (800) ", "US", 4, 7, "2345679"},
+        {"1-866-", "US", 4, 7, "2345679"},
+        {"(646) ", "US", 3, 7, "2345679"},
+        {"+44 20 ", "GB", 4, 8, "378"},
+        {"020 ", "GB", 3, 8, "378"},
+        {"+33 1 ", "FR", 3, 8, "2345"},
+        {"01 ", "FR", 2, 8, "2345"},
+        {"+49 30 ", "DE", 4, 8, "2345"},
+        {"030 ", "DE", 3, 8, "2345"},
+        {"+61 2 ", "AU", 3, 8, "89"},
+        {"+39 06 ", "IT", 4, 8, "2345"},
+        {"+1 (800) ", "US", 4, 4, "2345679"}, // too short: not valid
+    };
+    std::mt19937 random(20270101);
+    const auto below = [&random](int n) {
+        return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
+    int valid = 0, numbers = 0;
+    for (int round = 0; round < 150; ++round) {
+        const std::vector<TModelWord> words = RandomModelWords(random);
+        TDic dictionary("/nonexistent/");
+        FillTiered(dictionary, words);
+        const TPhoneWords finder(dictionary);
+        for (const TCountry& country : countries) {
+            const bool separated = below(2) == 0;
+            std::string text;
+            for (char c : country.Prefix) {
+                if (separated || (c >= '0' && c <= '9') || c == '+') {
+                    text += c;
+                }
+            }
+            text += country.FirstDigit[static_cast<std::size_t>(
+                below(static_cast<int>(country.FirstDigit.size())))];
+            for (int k = 1; k < country.SubscriberDigits; ++k) {
+                text += below(6) == 0 ? static_cast<char>('0' + below(2))
+                                      : static_cast<char>('2' + below(8));
+                if (separated && k == 3) {
+                    text += ' ';
+                }
+            }
+            const TPhoneNumber number = ParsePhoneNumber(text, country.Region);
+            ASSERT_TRUE(number.Ok()) << text;
+            ++numbers;
+            valid += number.Valid;
+            ExpectFinderMatchesModel(
+                finder, words, number,
+                RandomSettings(random, static_cast<int>(number.Digits().size())),
+                number.Valid ? country.Kept : 0);
+        }
+    }
+    // Most of them are valid, so that the rule is what is tested.
+    EXPECT_GT(valid, numbers * 3 / 4);
 }
 
 TEST(PhoneWordsTest, RenderingsKeepDigitsAndSeparators) {
@@ -254,6 +350,28 @@ TEST(PhoneWordsTest, BundledDictionaryRanksAndRoundTrips) {
         finder.Find(ParsePhoneNumber("+1 (800) 356-9377", "US"), settings);
     ASSERT_FALSE(tollFree.empty());
     EXPECT_EQ(tollFree.front(), "+1-800-FLOWERS");
+    // The country and area code stay digits as written, unless words may go on every digit;
+    // a number written without separators is grouped as its country writes it.
+    struct TCase {
+        std::string Text;
+        bool Whole;
+        std::string First;
+    };
+    const TCase firsts[] = {
+        {"1-866-639-5627", false, "1-866-NEW-JOBS"},
+        {"1-866-639-5627", true, "1-TOO-NEW-JOBS"},
+        {"(646) 727-3663", false, "646-RARE-MOD"},
+        {"18004685865", false, "1-800-GOT-JUNK"},
+        {"+44 20 7946 0018", false, "+44-20-SWIM-0018"},
+        {"+44 20 7946 0018", true, "+4-HA-0-SWIM-0018"},
+    };
+    for (const TCase& c : firsts) {
+        TPhoneSettings whole = settings;
+        whole.Whole = c.Whole;
+        const std::vector<std::string> found = finder.Find(ParsePhoneNumber(c.Text, "US"), whole);
+        ASSERT_FALSE(found.empty()) << c.Text;
+        EXPECT_EQ(found.front(), c.First) << c.Text;
+    }
     // Every rendering turns back into the number it came from.
     for (const std::string text : {"+1 (800) 356-9377", "0800 123 456", "7246 8463", "22 22 22"}) {
         const TPhoneNumber number = ParsePhoneNumber(text, "US");
