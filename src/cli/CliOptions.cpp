@@ -19,6 +19,7 @@ enum : int {
     TopId,
     AllId,
     LastId,
+    WholeId,
     ShortestId,
     FoldAccentsId,
     RegionId,
@@ -48,10 +49,10 @@ constexpr TOptionSpec Options[] = {
     {TopId, "top", "N", "with --phone, print the best N renderings (default 10)"},
     {AllId, "all", nullptr, "with --phone, print every rendering, best first"},
     {LastId, "last", "N",
-     "with --phone, put words on the last N digits only (7\u00a0or\u00a04 keep the country and "
-     "area "
-     "code "
-     "as digits)"},
+     "with --phone, put words on the last N digits only, the others kept as digits"},
+    {WholeId, "whole", nullptr,
+     "with --phone, put words on every digit; by default the country code and the area code of "
+     "a valid number stay digits as written"},
     {ShortestId, "shortest", "N", "with --phone, use no word shorter than N letters (default 2)"},
     {FoldAccentsId, "fold-accents", nullptr,
      "with --phone, read a UTF-8 word list with accented letters folded to their base letters "
@@ -276,6 +277,9 @@ int CheckModes(const TOptions& options) {
                            options.PhoneOnly.end()) {
         return UsageError("--top and --all cannot be combined");
     }
+    if (options.Whole && options.Last > 0) {
+        return UsageError("--whole and --last cannot be combined");
+    }
     if (options.ToDigits && options.Count) {
         return UsageError("--count does not apply to --to-digits");
     }
@@ -312,6 +316,10 @@ int ApplyPhoneOption(int id, const char* value, TOptions& options) {
     case LastId:
         options.PhoneOnly.push_back("--last");
         return NumberOption("--last", value, 1, NoLimit, options.Last);
+    case WholeId:
+        options.PhoneOnly.push_back("--whole");
+        options.Whole = true;
+        break;
     case ShortestId:
         options.PhoneOnly.push_back("--shortest");
         return NumberOption("--shortest", value, 1, NoLimit, options.Shortest);

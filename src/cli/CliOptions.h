@@ -23,7 +23,8 @@ struct TOptions {
     bool ToDigits = false;
     int Top = 10;
     bool All = false;
-    int Last = 0; // 0: words anywhere in the number
+    int Last = 0; // 0: words on the subscriber number, or on every digit with Whole
+    bool Whole = false;
     int Shortest = 2;
     bool FoldAccents = false;
     std::string Region; // two capitals; empty: the locale's country, else US

@@ -125,6 +125,7 @@ int AnswerPhoneRequests(TDic& dictionary, const TOptions& options, int jobs, TSt
     run.Settings.Top = options.Top;
     run.Settings.All = options.All;
     run.Settings.Last = options.Last;
+    run.Settings.Whole = options.Whole;
     run.Settings.Shortest = options.Shortest;
     run.Count = options.Count;
     run.Jobs = jobs;

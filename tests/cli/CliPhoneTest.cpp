@@ -77,6 +77,24 @@ TEST_F(CliPhoneTest, NumbersAndTextsGiveTheirLines) {
          0,
          "+1-800-A-DAB-CAB\n",
          ""},
+        // By default the country code and the area code stay digits as written; --whole puts
+        // words on them too, and --last on the last digits, wherever the area code ends.
+        {{"--phone", "--top", "2", "1-866-639-5627", "18004685865"},
+         "",
+         0,
+         "1-866-639-5627\t1-866-NEW-JOBS\n1-866-639-5627\t1-866-MEW-JOBS\n"
+         "18004685865\t1-800-GOT-JUNK\n18004685865\t1-800-HOT-JUNK\n",
+         ""},
+        {{"--phone", "--whole", "--top", "2", "1-866-639-5627"},
+         "",
+         0,
+         "1-TOO-NEW-JOBS\n1-TON-NEW-JOBS\n",
+         ""},
+        {{"--phone", "--last", "8", "--top", "1", "1-866-639-5627"},
+         "",
+         0,
+         "1-86-MOD-9-JOBS\n",
+         ""},
         // The region of numbers written without +.
         {{"--phone", "--region", "fr", "--top", "1", "01 23 45 67 89"},
          "",
@@ -188,6 +206,8 @@ TEST_F(CliPhoneTest, UsageErrors) {
         {{"--region", "US", "2"}, "option --region needs --phone or --to-digits"},
         {{"--phone", "--to-digits", "2"}, "--phone and --to-digits cannot be combined"},
         {{"--phone", "--all", "--top", "3", "2"}, "--top and --all cannot be combined"},
+        {{"--phone", "--whole", "--last", "4", "2"}, "--whole and --last cannot be combined"},
+        {{"--whole", "2"}, "option --whole needs --phone"},
         {{"--to-digits", "--count", "2"}, "--count does not apply to --to-digits"},
     };
     for (const auto& [arguments, message] : cases) {
@@ -230,6 +250,7 @@ TEST_F(CliPhoneTest, AnyJobCountWritesTheSameBytes) {
     const std::vector<TCase> cases = {
         {{"--phone"}, phoneNumbers},
         {{"--phone", "--all", "--last", "7"}, phoneNumbers},
+        {{"--phone", "--whole", "--top", "3"}, phoneNumbers},
         {{"--to-digits"}, phoneNumbers},
         {{}, RandomNumbers(3000, false)},
         {{"--count"}, RandomNumbers(3000, false)},

@@ -119,10 +119,11 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
       echo "${COMPREPLY[*]}"
     }
     complete_line "wendrake-cli --dict"
+    complete_line "wendrake-cli --phone --who"
     complete_line "wendrake-cli --dictionary M"
     complete_line "wendrake-cli -cd "
   ' bash "$usr/share/bash-completion/completions/wendrake-cli")
-  [ "$completions" = $'--dictionary\nMine.Dic\nMine.Dic' ] ||
+  [ "$completions" = $'--dictionary\n--whole\nMine.Dic\nMine.Dic' ] ||
     fail "the completion gave: $completions"
 fi
 echo "check-install: the install of $build is whole and runs"
