@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "InOutError.h"
 #include "OrderedBatch.h"
 #include "PhoneCommands.h"
+#include "PhoneDictionary.h"
 #include "PhoneWords.h"
 #include "StandardInputFile.h"
 #include "UDict.h"
@@ -53,20 +55,36 @@ void Report(const TInputFiles& files, const EInOutError& error) {
     std::fprintf(stderr, "%s: %s\n", ProgramName, files.Describe(error.what()).c_str());
 }
 
+// Tells the user that the word list read with --fold-accents is not UTF-8, and where: its
+// letters in another encoding are no words then, and nothing else would say why.
+void WarnNotUtf8(const TInputFiles& files, const std::string& fileName, const TNotUtf8& where) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", where.Byte);
+    std::fprintf(stderr,
+                 "%s: warning: %s is not UTF-8 (byte %s in line %zu): only its UTF-8 letters are "
+                 "folded, and every other byte above 127 splits a word\n",
+                 ProgramName, files.Describe(fileName).c_str(), byte, where.Line);
+}
+
 // Opens the dictionary the options name, or the large one of Dic.ini; with --phone
-// --fold-accents a word list is read with its accents folded. Throws EInOutError.
+// --fold-accents a word list is read with its accents folded, and one that is not UTF-8 is
+// named. Throws EInOutError.
 void LoadDictionary(TDic& dictionary, const TOptions& options, TInputFiles& files) {
     const bool foldAccents = options.Phone && options.FoldAccents;
+    std::optional<TNotUtf8> notUtf8;
     if (options.HasDictionary && foldAccents) {
-        OpenPhoneDictionary(dictionary, files.Readable(options.Dictionary), true);
+        notUtf8 = OpenPhoneDictionary(dictionary, files.Readable(options.Dictionary), true);
     } else if (options.HasDictionary) {
         dictionary.OpenDictionary(files.Readable(options.Dictionary));
     } else {
         dictionary.OpenLargeDictionary();
         // The large dictionary is found through Dic.ini; a word list there is read again, folded.
         if (foldAccents && !dictionary.FileName.empty()) {
-            OpenPhoneDictionary(dictionary, dictionary.FileName, true);
+            notUtf8 = OpenPhoneDictionary(dictionary, dictionary.FileName, true);
         }
+    }
+    if (notUtf8) {
+        WarnNotUtf8(files, dictionary.FileName, *notUtf8);
     }
 }
 

@@ -112,13 +112,18 @@ std::string FoldAccents(std::string_view utf8) {
 }
 
 bool IsUtf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
+    return Utf8Length(text) == text.size();
+}
+
+std::size_t Utf8Length(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
         char32_t code = 0;
         const std::size_t size = DecodeUtf8(text, at, code);
         if (size == 0) {
-            return false;
+            break;
         }
         at += size;
     }
-    return true;
+    return at;
 }

@@ -12,3 +12,6 @@ std::string FoldAccents(std::string_view utf8);
 // True when text is valid UTF-8 (no stray or missing continuation byte, no overlong form, no
 // surrogate).
 bool IsUtf8(std::string_view text);
+// The size of the longest start of text that is valid UTF-8: the offset of the first byte that
+// is no part of a character, or text.size() when there is none.
+std::size_t Utf8Length(std::string_view text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AccentFolding.h"
@@ -46,24 +47,40 @@ void LoadFoldedWordList(std::string text, TStringList& list) {
     }
 }
 
+// The first byte of a word-list text that is not UTF-8, among the bytes that are read: those
+// before the first 0x1A, which ends the text. Lines end at each LF, as ReadableText takes them.
+std::optional<TNotUtf8> FindNotUtf8(std::string_view bytes) {
+    const std::string_view read = bytes.substr(0, bytes.find('\x1a'));
+    const std::size_t at = Utf8Length(read);
+    if (at == read.size()) {
+        return std::nullopt;
+    }
+    const std::string_view before = read.substr(0, at);
+    return TNotUtf8{static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1,
+                    static_cast<unsigned char>(read[at])};
+}
+
 } // namespace
 
-void OpenPhoneDictionary(TDic& dictionary, const std::string& fileName, bool foldAccents) {
+std::optional<TNotUtf8> OpenPhoneDictionary(TDic& dictionary, const std::string& fileName,
+                                            bool foldAccents) {
     if (!foldAccents || fileName.empty() || !FileExists(fileName)) {
         dictionary.OpenDictionary(fileName);
-        return;
+        return std::nullopt;
     }
     std::string bytes = ReadFileBytes(fileName);
     const bool text = bytes.empty() || static_cast<unsigned char>(bytes[0]) < EntryAlwaysSet ||
                       FirstLineIsUtf8(bytes);
     if (!text) {
         dictionary.OpenDictionary(fileName);
-        return;
+        return std::nullopt;
     }
     TBusyCursor busy;
+    const std::optional<TNotUtf8> notUtf8 = FindNotUtf8(bytes);
     TStringList loaded;
     LoadFoldedWordList(FoldAccents(bytes), loaded);
     dictionary.WordList.Swap(loaded);
     dictionary.RebuildLetterIndex();
     dictionary.FileName = fileName;
+    return notUtf8;
 }

@@ -184,6 +184,30 @@ TEST_F(CliPhoneTest, ExcludedWordsAndFoldedAccents) {
               "+1-800-CAFE\n");
     EXPECT_EQ(Run({"--dictionary", list, "--phone", "--fold-accents", "7872773"}).Out, "STRASSE\n");
     EXPECT_EQ(Run({"--dictionary", list, "--phone", "+1 800 2233"}).Out, "+1-800-CAF-3\n");
+
+    // A list in Latin-1 is read as before, and named in one line on standard error, from its
+    // file or from standard input.
+    const std::string latin1 = WriteFile("latin1.txt", "caf\xE9\nstra\xDF"
+                                                       "e\n");
+    const std::string warning = " is not UTF-8 (byte 0xE9 in line 1): only its UTF-8 letters are "
+                                "folded, and every other byte above 127 splits a word\n";
+    const std::vector<std::string> request = {"--phone", "--fold-accents", "--top", "1",
+                                              "+1 800 356 2233"};
+    const auto run = [&](const std::string& dictionary, const std::string& input = "") {
+        std::vector<std::string> arguments = request;
+        arguments.insert(arguments.begin(), {"--dictionary", dictionary});
+        return Run(arguments, input);
+    };
+    TResult fromFile = run(latin1);
+    EXPECT_EQ(fromFile.Status, 0);
+    EXPECT_EQ(fromFile.Out, "+1-800-356-CAF-3\n");
+    EXPECT_EQ(fromFile.Err, "wendrake-cli: warning: " + latin1 + warning);
+    TResult fromInput = run("-", ReadAll(latin1));
+    EXPECT_EQ(fromInput.Out, "+1-800-356-CAF-3\n");
+    EXPECT_EQ(fromInput.Err, "wendrake-cli: warning: standard input" + warning);
+    TResult utf8 = run(list);
+    EXPECT_EQ(utf8.Out, "+1-800-356-CAFE\n");
+    EXPECT_EQ(utf8.Err, "");
 }
 
 TEST_F(CliPhoneTest, UsageErrors) {

@@ -350,4 +350,50 @@ TEST_F(TPhoneDictionaryTest, FoldedListsGiveWholeWords) {
     EXPECT_EQ(WordsOf(reread), (std::vector<std::string>{"ete", "noel"}));
 }
 
+// A folded list that is not UTF-8 is read as before, its other bytes splitting words, and the
+// opening tells where it stops being UTF-8, so that the user learns why the words are fragments.
+TEST_F(TPhoneDictionaryTest, FoldedListThatIsNotUtf8IsReadAndLocated) {
+    struct TCase {
+        std::string Bytes;
+        std::optional<std::size_t> Line; // none: UTF-8 throughout
+        unsigned char Byte;
+        std::vector<std::string> Words;
+    };
+    const TCase cases[] = {
+        {"caf\xe9\nstra\xdf"
+         "e\n",
+         1,
+         0xE9,
+         {"caf", "e", "stra"}}, // Latin-1
+        {"caf\xc3\xa9\r\nok\nstra\xdf", 3, 0xDF, {"cafe", "ok", "stra"}},
+        {"caf\xc3", 1, 0xC3, {"caf"}},                      // a character cut at the end
+        {"caf\xc3\xa9\x1a\xff", std::nullopt, 0, {"cafe"}}, // after 0x1A nothing is read
+        {"stra\xc3\x9f"
+         "e\n",
+         std::nullopt,
+         0,
+         {"strasse"}},
+    };
+    for (const TCase& c : cases) {
+        TDic dictionary(FolderWithSlash());
+        const std::optional<TNotUtf8> notUtf8 =
+            OpenPhoneDictionary(dictionary, WriteFile("list.txt", c.Bytes), true);
+        EXPECT_EQ(WordsOf(dictionary), c.Words) << c.Bytes;
+        ASSERT_EQ(notUtf8.has_value(), c.Line.has_value()) << c.Bytes;
+        if (notUtf8) {
+            EXPECT_EQ(notUtf8->Line, *c.Line) << c.Bytes;
+            EXPECT_EQ(notUtf8->Byte, c.Byte) << c.Bytes;
+        }
+    }
+    // Read without folding, or a compressed dictionary: nothing to tell.
+    TDic dictionary(FolderWithSlash());
+    EXPECT_FALSE(OpenPhoneDictionary(dictionary,
+                                     WriteFile("list.txt", "stra\xdf"
+                                                           "e"),
+                                     false));
+    FillDictionary(dictionary, {"flowers"});
+    dictionary.SaveToFile(PathOf("small.Dic"));
+    EXPECT_FALSE(OpenPhoneDictionary(dictionary, PathOf("small.Dic"), true));
+}
+
 } // namespace
