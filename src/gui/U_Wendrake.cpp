@@ -51,6 +51,20 @@ const char* const TestNumbers[] = {
     "43556", "266472885284667", "226262177548", "78624126315859", "6338196816618837329", "46631364",
 };
 
+// The texts that tell the two requests apart: the digit request's, as the stored layout has
+// them, and the phone-number mode's.
+struct TRequestTexts {
+    const char* Prompt;    // Label1
+    const char* Button;    // GenerateBtn, its text and its accessible name
+    const char* InputName; // WordEdt's accessible name
+};
+constexpr TRequestTexts DigitRequestTexts{
+    "Enter numbers 1 through 9.      (1 is treated as a space character, others ignored)",
+    "Generate words", "Numbers to translate"};
+constexpr TRequestTexts PhoneRequestTexts{
+    "Enter a phone number, such as +1 (800) 356-9377. Words go after the area code.",
+    "Find phone words", "Phone number"};
+
 // The stored layout, in design pixels: the client area, the attribution line along its bottom
 // edge, the fonts' pixel sizes, and each control's place on Panel1.
 constexpr int ClientWidth = 1362;
@@ -142,10 +156,7 @@ void TForm1::BuildPanel() {
     Panel1->setLineWidth(1);
     Panel1->setFont(ArialFont(Scaled(PanelFontPixels)));
 
-    Label1 = new QLabel(
-        QStringLiteral(
-            "Enter numbers 1 through 9.      (1 is treated as a space character, others ignored)"),
-        Panel1);
+    Label1 = new QLabel(QString::fromLatin1(DigitRequestTexts.Prompt), Panel1);
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setWordWrap(true);
@@ -155,10 +166,10 @@ void TForm1::BuildPanel() {
     Label2 = new QLabel(QStringLiteral("Test numbers (click)"), Panel1);
     Label2->setTextFormat(Qt::PlainText);
 
-    GenerateBtn = new QPushButton(QStringLiteral("Generate words"), Panel1);
+    GenerateBtn = new QPushButton(QString::fromLatin1(DigitRequestTexts.Button), Panel1);
     GenerateBtn->setAutoDefault(false);
     GenerateBtn->setDefault(false);
-    GenerateBtn->setAccessibleName(QStringLiteral("Generate words"));
+    GenerateBtn->setAccessibleName(QString::fromLatin1(DigitRequestTexts.Button));
 
     QStringList helpLines;
     for (const char* line : HelpLines) {
@@ -168,7 +179,7 @@ void TForm1::BuildPanel() {
     SetUpTextBox(*Memo2);
 
     WordEdt = new QLineEdit(QStringLiteral("43556"), Panel1);
-    WordEdt->setAccessibleName(QStringLiteral("Numbers to translate"));
+    WordEdt->setAccessibleName(QString::fromLatin1(DigitRequestTexts.InputName));
 }
 
 // The result box, the test numbers and the phone-number mode's switch.
@@ -238,6 +249,8 @@ void TForm1::ConnectHandlers() {
     connect(ListBox1, &QAbstractItemView::pressed, this, &TForm1::ListBox1Press);
     connect(StaticText1, &TStaticText::Click, this,
             [this] { Guarded([this] { StaticText1Click(StaticText1); }); });
+    connect(PhoneModeChk, &QCheckBox::toggled, this,
+            [this] { Guarded([this] { PhoneModeChkClick(PhoneModeChk); }); });
 }
 
 // The client area at its scaled size, centred on the primary screen, and the edge controls.
@@ -359,4 +372,14 @@ void TForm1::ListBox1Click(QObject* Sender) {
 
 void TForm1::StaticText1Click([[maybe_unused]] QObject* Sender) {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(WendrakeWebAddress)));
+}
+
+void TForm1::PhoneModeChkClick([[maybe_unused]] QObject* Sender) {
+    const TRequestTexts& texts = PhoneModeChk->isChecked() ? PhoneRequestTexts : DigitRequestTexts;
+    Label1->setText(QString::fromLatin1(texts.Prompt));
+    GenerateBtn->setText(QString::fromLatin1(texts.Button));
+    GenerateBtn->setAccessibleName(QString::fromLatin1(texts.Button));
+    WordEdt->setAccessibleName(QString::fromLatin1(texts.InputName));
+    Memo1->Clear();
+    Memo1->Show();
 }

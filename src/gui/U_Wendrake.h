@@ -54,7 +54,8 @@ public:
     TResultMemo* Memo1; // a line sink: requests show their lines through it
     QListWidget* ListBox1;
     // Off at each start: the request of GenerateBtn is the word finder's. On: WordEdt holds a
-    // phone number and Memo1 shows its ranked renderings. Its state is never stored.
+    // phone number, Memo1 shows its ranked renderings, and Label1, GenerateBtn and WordEdt say
+    // so. Its state is never stored.
     QCheckBox* PhoneModeChk;
 
     // The handlers. REQUIRES: MainDictionary is set. They may throw; the form calls them only
@@ -68,6 +69,9 @@ public:
     void ListBox1Click(QObject* Sender);
     // Hands the web address to the desktop's handler; the outcome is not looked at.
     void StaticText1Click(QObject* Sender);
+    // Puts the texts of the mode now in force on the prompt, the button and the edit box, and
+    // clears Memo1, whose result was the other mode's.
+    void PhoneModeChkClick(QObject* Sender);
 
 protected:
     bool event(QEvent* event) override;

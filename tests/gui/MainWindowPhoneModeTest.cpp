@@ -1,8 +1,9 @@
 // The window's phone-number mode: the ranked renderings of a number in the result box, the mode
-// that Enter and the test numbers follow, never stored, and the phone finder that follows the
-// dictionary the window reads.
+// that Enter and the test numbers follow, never stored, the texts that say which mode is on, and
+// the phone finder that follows the dictionary the window reads.
 #include "MainWindowFixture.h"
 
+#include <QAbstractButton>
 #include <QFile>
 
 #include "PhoneWords.h"
@@ -67,6 +68,59 @@ TEST_F(TMainWindowTest, PhoneNumberModeShowsTheRankedRenderings) {
     Form.reset();
     StartWindow();
     EXPECT_FALSE(Form->PhoneModeChk->isChecked());
+}
+
+// Every text a person or a screen reader meets on the window, the result box's lines apart: each
+// label's and button's text, each control's accessible name and tool tip, the edit box's text
+// and its placeholder.
+QStringList WindowTexts(const QWidget& window) {
+    QStringList texts;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        texts << widget->accessibleName() << widget->toolTip();
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            texts << label->text();
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            texts << button->text();
+        } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+            texts << edit->text() << edit->placeholderText();
+        }
+    }
+    return texts;
+}
+
+TEST_F(TMainWindowTest, PhoneNumberModeSaysWhatItDoesAndClearsTheResult) {
+    WriteFile("Full.Dic", "flowers hello\n");
+    StartWindow();
+    const QStringList digitTexts = WindowTexts(*Form);
+    EXPECT_EQ(Generate("43556"), QStringList{" HELLO"});
+    Form->WordEdt->setText("43556");
+
+    QTest::mouseClick(Form->PhoneModeChk, Qt::LeftButton);
+    EXPECT_EQ(Lines(Form->Memo1), QStringList{""});
+    EXPECT_EQ(Form->Label1->text(),
+              "Enter a phone number, such as +1 (800) 356-9377. Words go after the area code.");
+    EXPECT_EQ(Form->GenerateBtn->text(), "Find phone words");
+    EXPECT_EQ(Form->GenerateBtn->accessibleName(), "Find phone words");
+    EXPECT_EQ(Form->WordEdt->accessibleName(), "Phone number");
+    // The prompt wraps within its label and the button's text fits the button.
+    EXPECT_LE(Form->Label1->heightForWidth(Form->Label1->width()), Form->Label1->height());
+    EXPECT_LE(Form->GenerateBtn->sizeHint().width(), Form->GenerateBtn->width());
+    EXPECT_EQ(Generate("+1 800 356 9377"), (QStringList{"1 rendering:", "+1-800-FLOWERS"}));
+
+    // Off again: the result is cleared and every text is the digit request's, exactly.
+    Form->WordEdt->setText("43556");
+    QTest::mouseClick(Form->PhoneModeChk, Qt::LeftButton);
+    EXPECT_EQ(Lines(Form->Memo1), QStringList{""});
+    EXPECT_EQ(WindowTexts(*Form), digitTexts);
+    EXPECT_EQ(
+        Form->Label1->text(),
+        "Enter numbers 1 through 9.      (1 is treated as a space character, others ignored)");
+    EXPECT_EQ(Form->GenerateBtn->text(), "Generate words");
+    // The keyboard switches it too.
+    Form->PhoneModeChk->setFocus();
+    QTest::keyClick(Form->PhoneModeChk, Qt::Key_Space);
+    EXPECT_TRUE(Form->PhoneModeChk->isChecked());
+    EXPECT_EQ(Form->GenerateBtn->text(), "Find phone words");
 }
 
 TEST_F(TMainWindowTest, PhoneNumberModeFollowsTheDictionaryItReads) {
