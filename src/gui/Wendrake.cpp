@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string_view>
+#include <vector>
 
 #include "KeypadPicture.h"
 #include "QtUserInterface.h"
@@ -18,14 +20,50 @@
 
 namespace {
 
-// The program's own options are --help and --version; Qt's own (-platform, -style, ...) are the
-// application object's. "-name" is one option, as Qt's own are written.
+// The program's own options are --help and --version (-v, or -V as the command line writes it);
+// Qt's own (-platform, -style, ...) are the application object's. "-name" is one option, as
+// Qt's own are written.
 void AddOptions(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         QStringLiteral("Turns telephone-keypad digit strings into dictionary words and phrases."));
     parser.addHelpOption();
-    parser.addVersionOption();
+    parser.addOption(
+        QCommandLineOption({QStringLiteral("v"), QStringLiteral("V"), QStringLiteral("version")},
+                           QStringLiteral("Displays version information.")));
+}
+
+// The options that Qt's application object and its X11 platform take from the arguments, for
+// judging them where no application object can be made; those of QtValueOptions take a value.
+constexpr const char* QtValueOptions[] = {"platform",      "platformpluginpath",
+                                          "platformtheme", "plugin",
+                                          "qmljsdebugger", "qwindowgeometry",
+                                          "qwindowicon",   "qwindowtitle",
+                                          "session",       "style",
+                                          "stylesheet",    "display",
+                                          "geometry",      "title",
+                                          "icon",          "name",
+                                          "visual"};
+constexpr const char* QtFlagOptions[] = {"reverse", "widgetcount", "testability",
+                                         "nograb",  "dograb",      "sync"};
+
+void AddQtOptions(QCommandLineParser& parser) {
+    for (const char* name : QtValueOptions) {
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    }
+    for (const char* name : QtFlagOptions) {
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+    }
+}
+
+// The arguments as Qt's strings.
+QStringList Arguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
 }
 
 // Writes text to standard output; false when it could not be written in full.
@@ -36,21 +74,34 @@ bool Print(const QString& text) {
            std::fflush(stdout) == 0;
 }
 
+// The arguments without Qt's choice of platform, which would override the minimal one.
+std::vector<char*> WithoutPlatform(int argc, char* argv[]) {
+    std::vector<char*> kept;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (i > 0 && (argument == "-platform" || argument == "--platform")) {
+            ++i; // and its value
+            continue;
+        }
+        kept.push_back(argv[i]);
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
 // Answers --help and --version, which need no display, before the application object would open
 // one. Returns the exit status, or -1 when the window is to start.
 int AnswerInformationOptions(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
     QCommandLineParser parser;
     AddOptions(parser);
-    parser.parse(arguments); // Qt's own options are unknown here; the second parse judges them
+    parser.parse(Arguments(argc, argv)); // Qt's own options are unknown here; later checks judge
     if (parser.isSet(QStringLiteral("help-all"))) {
         // Qt's own options are listed by the application object that takes them; the minimal
         // platform needs no display.
         qputenv("QT_QPA_PLATFORM", "minimal");
-        QApplication application(argc, argv);
+        std::vector<char*> arguments = WithoutPlatform(argc, argv);
+        int count = static_cast<int>(arguments.size()) - 1;
+        QApplication application(count, arguments.data());
         parser.process(application); // prints the help and exits
         return 0;
     }
@@ -70,13 +121,11 @@ int AnswerInformationOptions(int argc, char* argv[]) {
     return 0;
 }
 
-// Reports what is left of the arguments once the application object has taken Qt's own: any
-// other option or argument is a usage error.
-bool ArgumentsAreUsable() {
-    QCommandLineParser parser;
-    AddOptions(parser);
+// Reports a usage error in the arguments that parser judges: an unknown option, a missing value
+// or any argument that is no option. True when there is none.
+bool ArgumentsAreUsable(QCommandLineParser& parser, const QStringList& arguments) {
     QString error;
-    if (!parser.parse(QCoreApplication::arguments())) {
+    if (!parser.parse(arguments)) {
         error = parser.errorText();
     } else if (!parser.positionalArguments().isEmpty()) {
         error =
@@ -88,6 +137,54 @@ bool ArgumentsAreUsable() {
     std::fprintf(stderr, "wendrake: %s\nTry 'wendrake --help' for more information.\n",
                  qPrintable(error));
     return false;
+}
+
+// Reports what is left of the arguments once the application object has taken Qt's own.
+bool ArgumentsAreUsable() {
+    QCommandLineParser parser;
+    AddOptions(parser);
+    return ArgumentsAreUsable(parser, QCoreApplication::arguments());
+}
+
+// True when Qt could reach no display: the X11 platform, chosen or Qt's choice where nothing
+// names another, with no X display to connect to. Qt would then end the program with an abort
+// while it makes the application object.
+bool NoDisplay(int argc, char* argv[]) {
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    bool displayArgument = false;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "-platform" || argument == "--platform") {
+            platform = argv[i + 1];
+        } else if (argument == "-display" || argument == "--display") {
+            displayArgument = true;
+        }
+    }
+    if (displayArgument || !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return false;
+    }
+    if (platform.isEmpty()) {
+        return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+               qgetenv("XDG_SESSION_TYPE") != "wayland";
+    }
+    return platform.split(':').first() == "xcb";
+}
+
+// Where no display can be reached, judges the arguments as Qt would take its own, and says why
+// no window opens. Returns the exit status, or -1 when the window is to start.
+int AnswerWithoutDisplay(int argc, char* argv[]) {
+    if (!NoDisplay(argc, argv)) {
+        return -1;
+    }
+    QCommandLineParser parser;
+    AddOptions(parser);
+    AddQtOptions(parser);
+    if (!ArgumentsAreUsable(parser, Arguments(argc, argv))) {
+        return 2;
+    }
+    std::fprintf(stderr, "wendrake: no display to open the window on (DISPLAY is not set); try "
+                         "xvfb-run wendrake, or wendrake-cli\n");
+    return 1;
 }
 
 // QT_SCALE_FACTOR as the user asked for it, and its split. Qt's own scaling keeps to whole
@@ -151,6 +248,9 @@ int main(int argc, char* argv[]) {
         QCoreApplication::setApplicationName(QStringLiteral("Wendrake"));
         QCoreApplication::setApplicationVersion(QStringLiteral(WENDRAKE_VERSION));
         if (const int status = AnswerInformationOptions(argc, argv); status >= 0) {
+            return status;
+        }
+        if (const int status = AnswerWithoutDisplay(argc, argv); status >= 0) {
             return status;
         }
         KeypadImage();          // the picture support first: it decodes the keypad picture
