@@ -88,6 +88,10 @@ if [ $gui = yes ]; then
   command -v appstreamcli >/dev/null || fail "appstreamcli is missing (apt-get install appstream)"
   appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
     { cat "$work/appstream.log" >&2; fail "appstreamcli refuses the metadata"; }
+  # A software centre and the manual show the window's second question by the box's name.
+  grep -q "Phone number mode" "$metainfo" || fail "the metadata does not describe Phone number mode"
+  grep -q '^\.SH PHONE NUMBER MODE' "$usr/share/man/man1/wendrake.1" ||
+    fail "wendrake(1) does not describe phone number mode"
 
   windowVersion=$(QT_QPA_PLATFORM=offscreen "$usr/bin/wendrake" --version) ||
     fail "the installed window's --version failed"
