@@ -1,12 +1,13 @@
 // The build's encoder of the bundled dictionary: make-full-dic LIST BLOCKLIST OUTPUT.
-// LIST holds one "word<TAB>level" line a word, level being the smallest SCOWL size level that
-// holds it (10, 20, 35 or 50). The words are read and front-coded by the dictionary's own
-// word-list reader, so OUTPUT holds exactly the words that opening LIST as a text gives; each
-// entry then carries its commonness tier in its two attribute flags, tier = flag5 * 2 + flag4
-// (level 10 -> 0, the commonest, 20 -> 1, 35 -> 2, 50 -> 3), and every word of the word-list
-// text BLOCKLIST is marked excluded. A reader that ignores the flags sees the same dictionary.
-// Prints nothing on success; any failure is one line on standard error, exit status 1, and an
-// existing OUTPUT left as it was.
+// LIST holds one "word<TAB>level<TAB>cost" line a word, level being the smallest SCOWL size
+// level that holds it (10, 20, 35 or 50); the cost, which the phone finder reads from its own
+// table (CommonWords.h), is checked to be a number and not stored. The words are read and
+// front-coded by the dictionary's own word-list reader, so OUTPUT holds exactly the words that
+// opening LIST as a text gives; each entry then carries its commonness tier in its two attribute
+// flags, tier = flag5 * 2 + flag4 (level 10 -> 0, the commonest, 20 -> 1, 35 -> 2, 50 -> 3), and
+// every word of the word-list text BLOCKLIST is marked excluded. A reader that ignores the flags
+// sees the same dictionary. Prints nothing on success; any failure is one line on standard error,
+// exit status 1, and an existing OUTPUT left as it was.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -35,8 +36,8 @@ int TierBits(std::string_view level) {
     return -1;
 }
 
-// The tier bits of every word of the list, which must hold nothing but "word<TAB>level" lines
-// of lower-case words, split by LF or CR LF (a last line break is optional).
+// The tier bits of every word of the list, which must hold nothing but "word<TAB>level<TAB>cost"
+// lines of lower-case words, split by LF or CR LF (a last line break is optional).
 std::unordered_map<std::string, int> ReadTiers(const std::string& fileName) {
     const std::string text = ReadFileBytes(fileName);
     std::unordered_map<std::string, int> tiers;
@@ -53,16 +54,25 @@ std::unordered_map<std::string, int> ReadTiers(const std::string& fileName) {
         }
         ++lineNumber;
         const std::size_t tab = line.find('\t');
+        const std::size_t costTab = tab == std::string_view::npos ? tab : line.find('\t', tab + 1);
         const std::string_view word = line.substr(0, tab);
-        const int bits = tab == std::string_view::npos ? -1 : TierBits(line.substr(tab + 1));
+        const int bits = costTab == std::string_view::npos
+                             ? -1
+                             : TierBits(line.substr(tab + 1, costTab - tab - 1));
+        const std::string_view cost =
+            costTab == std::string_view::npos ? std::string_view() : line.substr(costTab + 1);
         bool letters = !word.empty();
         for (char c : word) {
             letters = letters && c >= 'a' && c <= 'z';
         }
-        if (!letters || bits < 0) {
+        bool number = !cost.empty() && cost.size() <= 2;
+        for (char c : cost) {
+            number = number && c >= '0' && c <= '9';
+        }
+        if (!letters || bits < 0 || !number) {
             throw EInOutError(fileName + ":" + std::to_string(lineNumber) +
-                              ": expected a lower-case word, a tab and a SCOWL level (10, 20, "
-                              "35 or 50)");
+                              ": expected a lower-case word, a tab, a SCOWL level (10, 20, "
+                              "35 or 50), a tab and a cost");
         }
         auto [it, added] = tiers.emplace(word, bits);
         if (!added && bits < it->second) {

@@ -8,13 +8,16 @@
 #include "LineSinks.h"
 #include "ProgramTest.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "CommonWords.h"
 #include "UDict.h"
 #include "WordFinder.h"
 
@@ -31,16 +34,18 @@ protected:
     std::string FolderWithSlash() const { return PathOf(""); }
 };
 
-// The words of the committed list with their commonness tiers: its lines are "word<TAB>level",
-// the level being SCOWL's size.
+// The words of the committed list with their commonness tiers: its lines are
+// "word<TAB>level<TAB>cost", the level being SCOWL's size.
 void ReadListedTiers(std::map<std::string, int>& listed) {
     const std::map<std::string, int> tierOfLevel = {{"10", 0}, {"20", 1}, {"35", 2}, {"50", 3}};
     std::ifstream list(WENDRAKE_WORD_LIST);
     for (std::string line; std::getline(list, line);) {
         const std::size_t tab = line.find('\t');
-        ASSERT_NE(tab, std::string::npos) << line;
-        ASSERT_TRUE(tierOfLevel.contains(line.substr(tab + 1))) << line;
-        listed[line.substr(0, tab)] = tierOfLevel.at(line.substr(tab + 1));
+        const std::size_t costTab = line.find('\t', tab + 1);
+        ASSERT_NE(costTab, std::string::npos) << line;
+        const std::string level = line.substr(tab + 1, costTab - tab - 1);
+        ASSERT_TRUE(tierOfLevel.contains(level)) << line;
+        listed[line.substr(0, tab)] = tierOfLevel.at(level);
     }
 }
 
@@ -109,10 +114,47 @@ TEST_F(FullDicTest, BundledDictionaryHoldsTheListsWordsTiersAndExclusions) {
     EXPECT_EQ(lines.Lines, std::vector<std::string>{""});
 }
 
+// The compiled table of costs is the list's third column, word for word, whichever order the
+// words are asked in; words next to listed ones, and bytes no list holds, are unlisted.
+TEST(CommonWordsTest, TableHoldsTheListsCosts) {
+    std::vector<std::pair<std::string, int>> listed;
+    std::ifstream list(WENDRAKE_WORD_LIST);
+    for (std::string line; std::getline(list, line);) {
+        const std::size_t tab = line.rfind('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        listed.emplace_back(line.substr(0, line.find('\t')), std::stoi(line.substr(tab + 1)));
+    }
+    ASSERT_GT(listed.size(), 50000U);
+    TCommonWords ascending;
+    for (const auto& [word, cost] : listed) {
+        ASSERT_EQ(ascending.CostOf(word), cost) << word;
+        ASSERT_EQ(ascending.CostOf(word + "q"), UnlistedCost) << word;
+    }
+    std::vector<std::pair<std::string, int>> shuffled = listed;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    shuffled.resize(5000);
+    TCommonWords anyOrder;
+    for (const auto& [word, cost] : shuffled) {
+        ASSERT_EQ(anyOrder.CostOf(word), cost) << word;
+    }
+    for (const std::string word : {"", "aa", "zzzz", "Home", "home ", "\xff", "zyzzyvas"}) {
+        EXPECT_EQ(anyOrder.CostOf(word), UnlistedCost) << word;
+    }
+    // Said more often, cheaper: what the ranking of vanity numbers leans on.
+    for (const auto& [common, rarer] :
+         std::vector<std::pair<std::string, std::string>>{{"say", "pay"},
+                                                          {"home", "gone"},
+                                                          {"car", "bar"},
+                                                          {"cash", "bash"},
+                                                          {"life", "lied"}}) {
+        EXPECT_LT(anyOrder.CostOf(common), anyOrder.CostOf(rarer)) << common << " " << rarer;
+    }
+}
+
 TEST_F(FullDicTest, ToolEncodesTiersAndExclusions) {
     // Out of order, a CR LF line, a word listed twice (the commoner level wins), and a block
     // list read as any word-list text, capitals and words missing from the list included.
-    WriteFile("list.txt", "dog\t35\ncat\t50\r\nbat\t50\ncat\t10\nemu\t20");
+    WriteFile("list.txt", "dog\t35\t1\ncat\t50\t9\r\nbat\t50\t5\ncat\t10\t0\nemu\t20\t11");
     WriteFile("block.txt", "Dog, yak\n");
     TResult result = MakeFullDic({PathOf("list.txt"), PathOf("block.txt"), PathOf("Out.Dic")});
     EXPECT_EQ(result.Status, 0) << result.Err;
@@ -133,14 +175,18 @@ TEST_F(FullDicTest, ToolRefusesADamagedListAndLeavesItsOutputAlone) {
         std::string Error; // after the list's name
     };
     const std::string format =
-        ": expected a lower-case word, a tab and a SCOWL level (10, 20, 35 or 50)";
-    for (const TCase& c : std::vector<TCase>{{"cat\t10\ndog\n", ":2" + format},
-                                             {"cat\t40\n", ":1" + format},
-                                             {"cat\t\n", ":1" + format},
-                                             {"Cat\t10\n", ":1" + format},
-                                             {"cat dog\t10\n", ":1" + format},
-                                             {"cat\t10\n\ndog\t10\n", ":2" + format},
-                                             {"\t10\n", ":1" + format}}) {
+        ": expected a lower-case word, a tab, a SCOWL level (10, 20, 35 or 50), a tab and a cost";
+    for (const TCase& c : std::vector<TCase>{{"cat\t10\t0\ndog\n", ":2" + format},
+                                             {"cat\t40\t0\n", ":1" + format},
+                                             {"cat\t\t0\n", ":1" + format},
+                                             {"cat\t10\n", ":1" + format},
+                                             {"cat\t10\t\n", ":1" + format},
+                                             {"cat\t10\tx\n", ":1" + format},
+                                             {"cat\t10\t0\t0\n", ":1" + format},
+                                             {"Cat\t10\t0\n", ":1" + format},
+                                             {"cat dog\t10\t0\n", ":1" + format},
+                                             {"cat\t10\t0\n\ndog\t10\t0\n", ":2" + format},
+                                             {"\t10\t0\n", ":1" + format}}) {
         SCOPED_TRACE(c.List);
         const std::string list = WriteFile("list.txt", c.List);
         const std::string output = WriteFile("Out.Dic", "precious");
@@ -150,7 +196,7 @@ TEST_F(FullDicTest, ToolRefusesADamagedListAndLeavesItsOutputAlone) {
         EXPECT_EQ(ReadAll(output), "precious");
     }
 
-    const std::string list = WriteFile("list.txt", "cat\t10\n");
+    const std::string list = WriteFile("list.txt", "cat\t10\t0\n");
     for (const auto& [arguments, error] :
          std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{PathOf("none.txt"), list, PathOf("Out.Dic")},

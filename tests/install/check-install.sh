@@ -32,6 +32,7 @@ expected=(
   share/bash-completion/completions/wendrake-cli
   share/doc/wendrake/COPYING.SCOWL
   share/doc/wendrake/COPYING.naughty-words
+  share/doc/wendrake/COPYING.subtlex
   share/doc/wendrake/LICENSE
   share/doc/wendrake/README.md
   share/doc/wendrake/changelog

@@ -1,0 +1,27 @@
+// How often people use each word of the bundled English list, as the phone finder's cost of a
+// word: 0 for the words said most, up to MaxListedCost for the rarest listed ones, and
+// UnlistedCost for every word outside the list. The table is compiled in (CommonWordsTable.inc,
+// made from data/english.txt), so it serves any dictionary and needs no file: the costs of the
+// spoken-English counts of SUBTLEX-US for the words said there, and of SCOWL's size levels for
+// the others (data/README.md).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+inline constexpr int MaxListedCost = 11;
+inline constexpr int UnlistedCost = 12;
+
+// Finds the costs of words, quickest when they are asked in ascending byte order, as a
+// dictionary's list holds them; any order gives the same answers. Each finder keeps its own
+// place in the table, so threads each take their own.
+class TCommonWords {
+public:
+    // The cost of word (lower-case a to z), UnlistedCost when the table lacks it.
+    int CostOf(std::string_view word);
+
+private:
+    // A place in the table: a chunk and the start of an entry in it.
+    std::size_t Chunk = 0;
+    std::size_t At = 0;
+};
