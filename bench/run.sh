@@ -287,7 +287,8 @@ echo "every rendering: $(phone_counter BM_PhoneAllRenderings/0 ns_per_line) a li
   "$(phone_counter BM_PhoneAllRenderings/1 peak_heap_growth_bytes) bytes over" \
   "$(phone_counter BM_PhoneAllRenderings/1 lines) lines"
 echo "phone index: $(phone_counter BM_PhoneIndexMemory key_table_bytes_per_word) bytes a word" \
-  "for the key table (goal: at most 4); the digit-key index it shares with the requests:" \
+  "for the key table and the words' costs (goal: at most 5); the digit-key index it shares with the" \
+  "requests:" \
   "$(phone_counter BM_PhoneIndexMemory shared_index_bytes_per_word)"
 
 echo

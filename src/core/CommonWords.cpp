@@ -58,7 +58,8 @@ int TCommonWords::CostOf(std::string_view word) {
     constexpr int NearEntries = 8;
     std::size_t next = 0;
     bool found = false;
-    if (Chunk < ChunkCount && At < Chunks[Chunk].size() && WordAt(Chunks[Chunk], At, next) <= word) {
+    if (Chunk < ChunkCount && At < Chunks[Chunk].size() &&
+        WordAt(Chunks[Chunk], At, next) <= word) {
         for (int step = 0; step < NearEntries && At < Chunks[Chunk].size(); ++step) {
             const std::string_view listed = WordAt(Chunks[Chunk], At, next);
             if (listed >= word) {

@@ -31,17 +31,20 @@ void TPhoneKeyTable::Place(std::uint64_t code, std::size_t& bucket,
 void TPhoneKeyTable::Build(const TDic& dictionary) {
     std::vector<std::uint64_t> records = ReadRecords(dictionary.WordList);
     SortRecords(records);
-    MergeTiers(records);
+    MergeCosts(records);
     Fill(records);
 }
 
 std::vector<std::uint64_t> TPhoneKeyTable::ReadRecords(const TStringList& list) {
-    // Every usable word's key code with its tier bit in the low TierBits bits, read in one pass
+    // Every usable word's key code with its cost bit in the low CostBits bits, read in one pass
     // over the entries: the codes of the current word's prefixes are kept, so that an entry only
     // extends the code of the prefix it shares with the word before.
     std::vector<std::uint64_t> records;
     records.reserve(static_cast<std::size_t>(list.Count()));
+    WordCosts.assign(static_cast<std::size_t>(list.Count()), static_cast<std::uint8_t>(MaxCost));
+    TCommonWords common;
     std::uint64_t prefixCodes[MaxKeyLength + 1] = {};
+    char letters[MaxKeyLength] = {};
     std::size_t length = 0; // of the current word
     std::size_t known = 0;  // its first known letters are a to z, known <= MaxKeyLength
     std::size_t cursor = list.Count() > 0 ? list.StartOf(0) : 0;
@@ -63,20 +66,26 @@ std::vector<std::uint64_t> TPhoneKeyTable::ReadRecords(const TStringList& list) 
                 break;
             }
             prefixCodes[known + 1] = Extend(prefixCodes[known], digit);
+            letters[known] = entry[k];
             ++known;
         }
         length = shared + entry.size() - 1;
-        if ((header & EntryExcluded) != 0 || length == 0 || known != length) {
+        if (length == 0 || known != length) {
             continue;
         }
-        records.push_back((Code(prefixCodes[length], static_cast<int>(length)) << TierBits) |
-                          (1U << TierOf(header)));
+        const int cost = common.CostOf(std::string_view(letters, length));
+        WordCosts[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(cost);
+        if ((header & EntryExcluded) != 0) {
+            continue;
+        }
+        records.push_back((Code(prefixCodes[length], static_cast<int>(length)) << CostBits) |
+                          (1U << cost));
     }
     return records;
 }
 
 void TPhoneKeyTable::SortRecords(std::vector<std::uint64_t>& records) {
-    // Sorted by code, RadixBits a pass (the codes with their tiers take 53 bits).
+    // Sorted by code, RadixBits a pass (the codes with their costs take 62 bits).
     constexpr int RadixBits = 16;
     constexpr std::uint64_t RadixMask = (std::uint64_t{1} << RadixBits) - 1;
     std::vector<std::uint64_t> sorted(records.size());
@@ -95,12 +104,12 @@ void TPhoneKeyTable::SortRecords(std::vector<std::uint64_t>& records) {
     }
 }
 
-void TPhoneKeyTable::MergeTiers(std::vector<std::uint64_t>& records) {
-    // One record a key, with the tiers of its words merged.
+void TPhoneKeyTable::MergeCosts(std::vector<std::uint64_t>& records) {
+    // One record a key, with the costs of its words merged.
     std::size_t distinct = 0;
     for (std::size_t k = 0; k < records.size(); ++k) {
-        if (distinct > 0 && (records[distinct - 1] >> TierBits) == (records[k] >> TierBits)) {
-            records[distinct - 1] |= records[k] & TierMask;
+        if (distinct > 0 && (records[distinct - 1] >> CostBits) == (records[k] >> CostBits)) {
+            records[distinct - 1] |= records[k] & CostMask;
         } else {
             records[distinct++] = records[k];
         }
@@ -116,13 +125,13 @@ void TPhoneKeyTable::Fill(const std::vector<std::uint64_t>& records) {
     for (std::uint64_t record : records) {
         std::size_t bucket = 0;
         std::uint32_t fingerprint = 0;
-        Place(record >> TierBits, bucket, fingerprint);
+        Place(record >> CostBits, bucket, fingerprint);
         // A full bucket passes the key on to the next, around the end.
         for (;; bucket = bucket + 1 == Buckets.size() ? 0 : bucket + 1) {
             std::uint32_t* slot =
                 std::find(std::begin(Buckets[bucket].Slots), std::end(Buckets[bucket].Slots), 0U);
             if (slot != std::end(Buckets[bucket].Slots)) {
-                *slot = (fingerprint << TierBits) | static_cast<std::uint32_t>(record & TierMask);
+                *slot = (fingerprint << CostBits) | static_cast<std::uint32_t>(record & CostMask);
                 break;
             }
         }
@@ -138,25 +147,25 @@ void TPhoneKeyTable::Prefetch(std::uint64_t code) const {
     }
 }
 
-unsigned TPhoneKeyTable::Tiers(std::uint64_t code) const {
+unsigned TPhoneKeyTable::Costs(std::uint64_t code) const {
     if (Buckets.empty()) {
         return 0;
     }
     std::size_t bucket = 0;
     std::uint32_t fingerprint = 0;
     Place(code, bucket, fingerprint);
-    unsigned tiers = 0;
+    unsigned costs = 0;
     // The load leaves free slots, so the walk ends at the first bucket with one.
     for (;; bucket = bucket + 1 == Buckets.size() ? 0 : bucket + 1) {
         bool full = true;
         for (std::uint32_t slot : Buckets[bucket].Slots) {
             full = full && slot != 0;
-            if ((slot >> TierBits) == fingerprint && slot != 0) {
-                tiers |= slot & TierMask;
+            if ((slot >> CostBits) == fingerprint && slot != 0) {
+                costs |= slot & CostMask;
             }
         }
         if (!full) {
-            return tiers;
+            return costs;
         }
     }
 }

@@ -7,7 +7,17 @@
 
 namespace {
 
-constexpr int TierCount = TPhoneSearch::MaxTier + 1;
+constexpr int CostCount = TPhoneSearch::MaxCost + 1;
+constexpr std::uint64_t TopScore = std::uint64_t{1} << TPhoneSearch::MaxScore;
+
+// The scores of reach, each raised by cost, those from MaxScore on kept as MaxScore.
+std::uint64_t Raise(std::uint64_t reach, int cost) {
+    if (cost == 0) {
+        return reach;
+    }
+    const bool over = (reach >> (TPhoneSearch::MaxScore - cost)) != 0;
+    return (reach << cost) | (over ? TopScore : 0);
+}
 
 } // namespace
 
@@ -27,18 +37,18 @@ void TPhoneSearch::Reset(std::string_view digits, std::uint32_t splitBefore, boo
     KeyWords.clear();
 }
 
-void TPhoneSearch::AddKey(int start, int length, unsigned tiers) {
-    KeyAt(start, length).Tiers = static_cast<std::uint8_t>(tiers & ((1U << TierCount) - 1));
+void TPhoneSearch::AddKey(int start, int length, unsigned costs) {
+    KeyAt(start, length).Costs = static_cast<std::uint16_t>(costs & ((1U << CostCount) - 1));
 }
 
-void TPhoneSearch::AddWord(std::string_view word, int tier) {
+void TPhoneSearch::AddWord(std::string_view word, int cost) {
     // Only a word as long as its key can stand on it; a source that gives another is ignored,
     // so that the letters read back for a word are always its own.
     if (word.size() != static_cast<std::size_t>(FetchLength)) {
         return;
     }
     KeyWords.emplace_back(static_cast<std::uint32_t>(Letters.size()),
-                          static_cast<std::uint8_t>(std::clamp(tier, 0, MaxTier)));
+                          static_cast<std::uint8_t>(std::clamp(cost, 0, MaxCost)));
     for (char c : word) {
         Letters += UpperAscii(c);
     }
@@ -55,20 +65,23 @@ void TPhoneSearch::Fetch(int start, int length, TWordSource& source) {
     source.Words(std::string_view(Digits).substr(static_cast<std::size_t>(start),
                                                  static_cast<std::size_t>(length)),
                  *this);
-    // One group per tier, each keeping the words' ascending order.
+    // One group per cost, each keeping the words' ascending order.
     key.GroupBegin = static_cast<std::uint16_t>(Groups.size());
-    for (int tier = 0; tier < TierCount; ++tier) {
+    unsigned present = 0;
+    for (const auto& keyWord : KeyWords) {
+        present |= 1U << keyWord.second;
+    }
+    for (; present != 0; present &= present - 1) {
+        const int cost = std::countr_zero(present);
         const auto begin = static_cast<std::uint32_t>(WordStarts.size());
-        for (const auto& [at, wordTier] : KeyWords) {
-            if (wordTier == tier) {
+        for (const auto& [at, wordCost] : KeyWords) {
+            if (wordCost == cost) {
                 WordStarts.push_back(at);
             }
         }
         const auto end = static_cast<std::uint32_t>(WordStarts.size());
-        if (end > begin) {
-            Groups.push_back(
-                {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(tier), begin, end});
-        }
+        Groups.push_back(
+            {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(cost), begin, end});
     }
     key.GroupEnd = static_cast<std::uint16_t>(Groups.size());
     KeyWords.clear();
@@ -90,10 +103,10 @@ void TPhoneSearch::Prepare() {
                 Reach(i, c, w) = Reach(i + 1, c, w);
             }
         }
-        // A word on the key of length from i, of any of its tiers.
+        // A word on the key of length from i, of any of its costs.
         for (int length = Shortest; length <= Size - i; ++length) {
-            const unsigned tiers = KeyAt(i, length).Tiers;
-            if (tiers == 0) {
+            const unsigned costs = KeyAt(i, length).Costs;
+            if (costs == 0) {
                 continue;
             }
             const int j = i + length;
@@ -104,13 +117,11 @@ void TPhoneSearch::Prepare() {
                     if (reach == 0) {
                         continue;
                     }
-                    std::uint64_t shifted = 0;
-                    for (int tier = 0; tier < TierCount; ++tier) {
-                        if ((tiers >> tier) & 1U) {
-                            shifted |= reach << tier;
-                        }
+                    std::uint64_t raised = 0;
+                    for (unsigned left = costs; left != 0; left &= left - 1) {
+                        raised |= Raise(reach, std::countr_zero(left));
                     }
-                    Reach(i, c + length, w + 1) |= shifted;
+                    Reach(i, c + length, w + 1) |= raised;
                 }
             }
         }
@@ -125,7 +136,7 @@ std::uint64_t TPhoneSearch::Count(TWordSource& source) {
     for (int i = Size - 1; i >= 0; --i) {
         from[i] = from[i + 1];
         for (int length = Shortest; length <= Size - i; ++length) {
-            if (KeyAt(i, length).Tiers == 0) {
+            if (KeyAt(i, length).Costs == 0) {
                 continue;
             }
             Fetch(i, length, source);
@@ -147,12 +158,16 @@ void TPhoneSearch::Walk(TWordSource& source, TRenderingVisitor& visitor) {
     }
     for (int c = Size; c >= 1; --c) {
         for (int w = 1; w < static_cast<int>(WordSlots(0)); ++w) {
-            for (std::uint64_t tiers = ReachOf(0, c, w); tiers != 0; tiers &= tiers - 1) {
-                if (!WalkFrom(0, false, c, w, std::countr_zero(tiers))) {
+            for (std::uint64_t scores = ReachOf(0, c, w); scores != 0; scores &= scores - 1) {
+                const int s = std::countr_zero(scores);
+                AtLeast = s == MaxScore;
+                if (!WalkFrom(0, false, c, w, s)) {
+                    AtLeast = false;
                     return;
                 }
             }
         }
+        AtLeast = false;
     }
 }
 
@@ -171,7 +186,7 @@ bool TPhoneSearch::WalkFrom(int i, bool afterDigit, int c, int w, int t) {
 }
 
 bool TPhoneSearch::WalkDigit(int i, bool afterDigit, int c, int w, int t) {
-    if (((ReachOf(i + 1, c, w) >> t) & 1U) == 0) {
+    if (!Holds(ReachOf(i + 1, c, w), t)) {
         return true;
     }
     const std::size_t size = Text.size();
@@ -188,20 +203,19 @@ bool TPhoneSearch::WalkWords(int i, int c, int w, int t) {
     if (w == 0) {
         return true;
     }
-    THead heads[MaxDigits * TierCount];
+    THead heads[MaxDigits * CostCount];
     const int count = CollectHeads(i, c, w, t, heads);
     return count == 0 || WalkHeads(i, c, w, t, heads, count);
 }
 
 int TPhoneSearch::CollectHeads(int i, int c, int w, int t, THead* heads) {
-    // The tiers of a key not yet fetched are a bound, so a key is fetched when its bound lets it
+    // The costs of a key not yet fetched are a bound, so a key is fetched when its bound lets it
     // finish the class, and then its groups are checked as they are.
     int count = 0;
     for (int length = Shortest; length <= c; ++length) {
-        const unsigned tiers = KeyAt(i, length).Tiers;
         bool wanted = false;
-        for (int tier = 0; tier < TierCount && !wanted; ++tier) {
-            wanted = ((tiers >> tier) & 1U) != 0 && Finishes(i, c, w, t, length, tier);
+        for (unsigned left = KeyAt(i, length).Costs; left != 0 && !wanted; left &= left - 1) {
+            wanted = Finishes(i, c, w, t, length, std::countr_zero(left));
         }
         if (!wanted) {
             continue;
@@ -210,8 +224,8 @@ int TPhoneSearch::CollectHeads(int i, int c, int w, int t, THead* heads) {
         const TKey& key = KeyAt(i, length);
         for (std::uint16_t g = key.GroupBegin; g < key.GroupEnd; ++g) {
             const TGroup& group = Groups[g];
-            if (Finishes(i, c, w, t, group.Length, group.Tier)) {
-                heads[count++] = {group.Begin, group.End, group.Length, group.Tier};
+            if (Finishes(i, c, w, t, group.Length, group.Cost)) {
+                heads[count++] = {group.Begin, group.End, group.Length, group.Cost};
             }
         }
     }
@@ -239,7 +253,7 @@ bool TPhoneSearch::WalkHeads(int i, int c, int w, int t, THead* heads, int count
         THead& head = heads[best];
         Text.resize(wordAt);
         Text += wordOf(head);
-        more = WalkFrom(i + head.Length, false, c - head.Length, w - 1, t - head.Tier);
+        more = WalkFrom(i + head.Length, false, c - head.Length, w - 1, After(t, head.Cost));
         if (++head.At == head.End) {
             heads[best] = heads[--count];
         }

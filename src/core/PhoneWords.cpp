@@ -74,20 +74,24 @@ struct TPhoneWords::TImpl {
     const TDigitIndex* Index = &OwnIndex;
     TPhoneKeyTable Table;
 
-    // The words of a key come from the digit-key index, without the excluded ones.
+    // The words of a key come from the digit-key index, without the excluded ones, each with
+    // its cost from the table.
     class TSource : public TWordSource {
     public:
-        explicit TSource(const TDigitIndex& index) : Index(index) {}
+        TSource(const TDigitIndex& index, const TPhoneKeyTable& table)
+            : Index(index), Table(table) {}
         void Words(std::string_view key, TPhoneSearch& search) override {
-            Index.ForEachWord(key, [&search](std::string_view word, unsigned char header) {
+            Index.ForEachWord(key, [this, &search](std::string_view word, unsigned char header,
+                                                   std::uint32_t position) {
                 if ((header & EntryExcluded) == 0) {
-                    search.AddWord(word, static_cast<int>(TPhoneKeyTable::TierOf(header)));
+                    search.AddWord(word, Table.CostAt(position));
                 }
             });
         }
 
     private:
         const TDigitIndex& Index;
+        const TPhoneKeyTable& Table;
     };
 
     // Fills search with the keys that may hold words on number under settings and prepares
@@ -138,8 +142,8 @@ struct TPhoneWords::TImpl {
             }
         }
         for (int p = 0; p < probeCount; ++p) {
-            if (const unsigned tiers = Table.Tiers(probes[p].Code)) {
-                search.AddKey(probes[p].Start, probes[p].Length, tiers);
+            if (const unsigned costs = Table.Costs(probes[p].Code)) {
+                search.AddKey(probes[p].Start, probes[p].Length, costs);
             }
         }
         search.Prepare();
@@ -164,7 +168,7 @@ std::vector<std::string> TPhoneWords::Find(const TPhoneNumber& number,
     TTopVisitor top(settings.Top);
     TSearchLease search;
     if (settings.Top > 0 && Impl->Fill(*search, number, settings)) {
-        TImpl::TSource source(*Impl->Index);
+        TImpl::TSource source(*Impl->Index, Impl->Table);
         (*search).Walk(source, top);
     }
     return std::move(top.Best);
@@ -175,7 +179,7 @@ void TPhoneWords::ForEachRendering(const TPhoneNumber& number, const TPhoneSetti
     TFunctionVisitor visitor(visit);
     TSearchLease search;
     if (Impl->Fill(*search, number, settings)) {
-        TImpl::TSource source(*Impl->Index);
+        TImpl::TSource source(*Impl->Index, Impl->Table);
         (*search).Walk(source, visitor);
     }
 }
@@ -185,7 +189,7 @@ std::uint64_t TPhoneWords::Count(const TPhoneNumber& number, const TPhoneSetting
     if (!Impl->Fill(*search, number, settings)) {
         return 0;
     }
-    TImpl::TSource source(*Impl->Index);
+    TImpl::TSource source(*Impl->Index, Impl->Table);
     return (*search).Count(source);
 }
 

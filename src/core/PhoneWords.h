@@ -50,10 +50,14 @@ struct TPhoneSettings {
 // next to each other form one token unless the number had a separator between them; a leading
 // '+' stays in front.
 //
-// Ranking, best first: more digits covered by words; then fewer words; then a smaller sum of the
-// words' commonness tiers; then the rendering's text in ascending byte order. A word's tier is
-// 0 (commonest) to 3 and is kept in its dictionary entry's two spare flags, (flag5 << 1) | flag4;
-// a dictionary without tiers has every word at 0, so its words rank alike.
+// Ranking, best first: more digits covered by words; then fewer words; then a lower score;
+// then the rendering's text in ascending byte order. The score is the sum of the words' costs
+// (CommonWords.h), a measure of how rarely people use each word: 0 for the words said most,
+// one more for each step of 2.5 times rarer in spoken English, up to 11 for the rarest words of
+// the bundled list and 12 for any word outside it; sums from TPhoneSearch::MaxScore (63) on rank
+// alike. The costs come with the program, not with the dictionary, so every dictionary's words
+// are ranked by them; a dictionary's own commonness tiers (its entries' flag5 and flag4) are
+// not read.
 class TPhoneWords {
 public:
     // Reads the words through the dictionary's own digit-key index, the one its requests use,
@@ -76,9 +80,9 @@ public:
     std::uint64_t Count(const TPhoneNumber& number, const TPhoneSettings& settings) const;
 
     // Heap bytes held by the finder's indexes: its own digit-key index of the list, if it has
-    // one, and its table of the tiers each key's words have.
+    // one, and its table of the costs each key's words have.
     std::size_t MemoryUsed() const;
-    // The part of MemoryUsed held by the table of tiers alone.
+    // The part of MemoryUsed held by the table of costs alone.
     std::size_t KeyTableMemoryUsed() const;
 
 private:

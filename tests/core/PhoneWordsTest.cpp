@@ -11,7 +11,9 @@
 #include <tuple>
 #include <vector>
 
+#include "CommonWords.h"
 #include "DictionaryEntries.h"
+#include "PhoneSearch.h"
 #include "PhoneWords.h"
 #include "UDict.h"
 
@@ -53,9 +55,11 @@ std::vector<std::string> ModelRenderings(const std::vector<TModelWord>& dictiona
         at += static_cast<int>(group.size());
     }
     struct TRanked {
-        int Covered, Words, Tiers;
+        int Covered, Words, Score;
         std::string Text;
     };
+    // A word's cost is what the table of common words says, whatever its entry's tier flags.
+    TCommonWords common;
     std::vector<TRanked> all;
     // A token: (start, word); an empty word is the digit at start.
     std::vector<std::pair<int, TModelWord>> tokens;
@@ -78,7 +82,8 @@ std::vector<std::string> ModelRenderings(const std::vector<TModelWord>& dictiona
                 }
                 ranked.Covered += static_cast<int>(word.Word.size());
                 ranked.Words += 1;
-                ranked.Tiers += word.Tier;
+                ranked.Score =
+                    std::min(TPhoneSearch::MaxScore, ranked.Score + common.CostOf(word.Word));
             }
             if (ranked.Words > 0) {
                 all.push_back(ranked);
@@ -110,8 +115,8 @@ std::vector<std::string> ModelRenderings(const std::vector<TModelWord>& dictiona
     };
     walk(0);
     std::sort(all.begin(), all.end(), [](const TRanked& a, const TRanked& b) {
-        return std::tie(b.Covered, a.Words, a.Tiers, a.Text) <
-               std::tie(a.Covered, b.Words, b.Tiers, b.Text);
+        return std::tie(b.Covered, a.Words, a.Score, a.Text) <
+               std::tie(a.Covered, b.Words, b.Score, b.Text);
     });
     std::vector<std::string> texts;
     for (const TRanked& ranked : all) {
@@ -128,12 +133,21 @@ std::vector<TModelWord> RandomModelWords(std::mt19937& random) {
     };
     const std::string letters = "abcdefmnoprsw";
     const std::string strays = "A'\xe9";
+    // Words of the bundled list, from the commonest to the rarest, so that scores of every size
+    // meet; long numbers of short unlisted words reach the class of the highest score.
+    const std::vector<std::string> listed = {
+        "a",   "i",   "am",  "be",  "do",  "me",  "we",   "bad",  "bed",  "new",
+        "one", "saw", "sea", "see", "fan", "dam", "pods", "drew", "farm", "dream",
+        "raw", "sew", "pew", "ado", "sod", "cob", "damp", "fob",  "mob",  "adobe"};
     std::vector<TModelWord> words;
     std::set<std::string> seen;
     const int wordCount = 1 + below(40);
     while (static_cast<int>(words.size()) < wordCount) {
         std::string word;
-        const int length = 1 + below(5);
+        const int length = below(3) == 0 ? 0 : 1 + below(5);
+        if (length == 0) {
+            word = listed[static_cast<std::size_t>(below(static_cast<int>(listed.size())))];
+        }
         for (int k = 0; k < length; ++k) {
             word +=
                 below(30) == 0
@@ -360,10 +374,10 @@ TEST(PhoneWordsTest, BundledDictionaryRanksAndRoundTrips) {
     const TCase firsts[] = {
         {"1-866-639-5627", false, "1-866-NEW-JOBS"},
         {"1-866-639-5627", true, "1-TOO-NEW-JOBS"},
-        {"(646) 727-3663", false, "646-RARE-MOD"},
+        {"(646) 727-3663", false, "646-RARE-ONE"},
         {"18004685865", false, "1-800-GOT-JUNK"},
         {"+44 20 7946 0018", false, "+44-20-SWIM-0018"},
-        {"+44 20 7946 0018", true, "+4-HA-0-SWIM-0018"},
+        {"+44 20 7946 0018", true, "+HI-20-SWIM-0018"},
     };
     for (const TCase& c : firsts) {
         TPhoneSettings whole = settings;
