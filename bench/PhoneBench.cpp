@@ -81,9 +81,17 @@ TFixture& Fixture() {
     return fixture;
 }
 
+// Words on every digit, as the baseline looks up every digit substring: a valid number would
+// otherwise keep its area code as digits and have less to search.
+TPhoneSettings WholeNumber() {
+    TPhoneSettings settings;
+    settings.Whole = true;
+    return settings;
+}
+
 void BM_PhoneTop10(benchmark::State& state) {
     TFixture& fixture = Fixture();
-    const TPhoneSettings settings;
+    const TPhoneSettings settings = WholeNumber();
     std::size_t next = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(fixture.Finder->Find(fixture.Numbers[next], settings));
@@ -134,7 +142,7 @@ const char* const ManyNumbers[] = {"227-227-227-22", "227-227-227-227"};
 const char* const ManyNumber = ManyNumbers[0];
 
 TPhoneSettings ManySettings() {
-    return TPhoneSettings();
+    return WholeNumber();
 }
 
 // Output lines go to a buffer written out (dropped) every 64 KiB, as a stream to a pipe would.
