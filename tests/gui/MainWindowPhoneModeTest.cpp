@@ -106,6 +106,11 @@ TEST_F(TMainWindowTest, PhoneNumberModeSaysWhatItDoesAndClearsTheResult) {
     EXPECT_LE(Form->Label1->heightForWidth(Form->Label1->width()), Form->Label1->height());
     EXPECT_LE(Form->GenerateBtn->sizeHint().width(), Form->GenerateBtn->width());
     EXPECT_EQ(Generate("+1 800 356 9377"), (QStringList{"1 rendering:", "+1-800-FLOWERS"}));
+    // A number pasted from a web page, with a no-break space and an en dash.
+    EXPECT_EQ(Generate(QString::fromUtf8("+1\xc2\xa0"
+                                         "800\xe2\x80\x93"
+                                         "3569377")),
+              (QStringList{"1 rendering:", "+1-800-FLOWERS"}));
 
     // Off again: the result is cleared and every text is the digit request's, exactly.
     Form->WordEdt->setText("43556");
