@@ -1,6 +1,10 @@
 #include "BatchWriter.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,12 +30,13 @@ TStdWriter::TStdWriter(bool flushEachChunk)
 }
 
 void TStdWriter::Out(std::string_view bytes) {
+    if (OutFailed) {
+        ThrowFailed();
+    }
     if (Buffer.size() + bytes.size() > Capacity) {
         Flush();
         if (bytes.size() > Capacity) {
-            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-                OutFailed = true;
-            }
+            Write(bytes.data(), bytes.size());
             return;
         }
     }
@@ -41,9 +46,7 @@ void TStdWriter::Out(std::string_view bytes) {
 void TStdWriter::Err(std::string_view bytes) {
     if (SharedStreams) {
         Flush();
-        if (std::fflush(stdout) != 0) {
-            OutFailed = true;
-        }
+        Write(nullptr, 0);
     }
     // A message that cannot be shown has nowhere else to go.
     static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stderr));
@@ -52,20 +55,49 @@ void TStdWriter::Err(std::string_view bytes) {
 void TStdWriter::ChunkDone() {
     if (FlushEachChunk) {
         Flush();
-        if (std::fflush(stdout) != 0) {
-            OutFailed = true;
-        }
+        Write(nullptr, 0);
     }
 }
 
 void TStdWriter::Flush() {
-    if (!Buffer.empty() && std::fwrite(Buffer.data(), 1, Buffer.size(), stdout) != Buffer.size()) {
-        OutFailed = true;
+    if (OutFailed) {
+        ThrowFailed();
+    }
+    if (!Buffer.empty()) {
+        Write(Buffer.data(), Buffer.size());
     }
     Buffer.clear();
 }
 
+// An empty write flushes the stream's own buffer.
+void TStdWriter::Write(const char* bytes, std::size_t size) {
+    errno = 0;
+    if ((size > 0 && std::fwrite(bytes, 1, size, stdout) != size) || std::fflush(stdout) != 0) {
+        FailedErrno = errno;
+        OutFailed = true;
+        Buffer.clear();
+        ThrowFailed();
+    }
+}
+
+void TStdWriter::ThrowFailed() const {
+    throw std::runtime_error(Failure());
+}
+
+std::string TStdWriter::Failure() const {
+    std::string message = "cannot write to standard output";
+    if (FailedErrno != 0) {
+        message.append(": ").append(std::strerror(FailedErrno));
+    }
+    return message;
+}
+
 bool TStdWriter::Finish() {
-    Flush();
-    return std::fflush(stdout) == 0 && !OutFailed && !std::ferror(stdout);
+    try {
+        Flush();
+        Write(nullptr, 0);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    return !std::ferror(stdout);
 }

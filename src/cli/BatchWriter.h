@@ -23,7 +23,9 @@ public:
 
 // Standard output through one buffer, standard error unbuffered. When both streams reach the
 // same file, pipe or terminal (2>&1), the buffer is flushed before each message so that they
-// keep their order there; otherwise messages cost no flush.
+// keep their order there; otherwise messages cost no flush. The first write to standard output
+// that fails throws std::runtime_error saying why, and so does every write after it: whatever
+// writes (a batch, a request's lines, every rendering of a number) stops there.
 class TStdWriter : public TBatchWriter {
 public:
     // flushEachChunk: flush after every chunk, for a user reading at a terminal.
@@ -32,15 +34,22 @@ public:
     void Err(std::string_view bytes) override;
     void ChunkDone() override;
     bool Failed() const override { return OutFailed.load(std::memory_order_relaxed); }
-    // Flushes and reports whether every byte reached standard output.
+    // Flushes and reports whether every byte reached standard output; throws nothing.
     bool Finish();
+    // Why writing failed: "cannot write to standard output: No space left on device".
+    std::string Failure() const;
 
 private:
+    // Writes the buffer; throws once standard output has failed.
     void Flush();
+    // Writes bytes to standard output, or records the failure and throws.
+    void Write(const char* bytes, std::size_t size);
+    [[noreturn]] void ThrowFailed() const;
 
     static constexpr std::size_t Capacity = 1 << 16;
     bool FlushEachChunk;
     bool SharedStreams;
     std::string Buffer;
     std::atomic<bool> OutFailed = false;
+    int FailedErrno = 0; // why the first failed write failed
 };

@@ -191,7 +191,7 @@ int Run(int argc, char** argv) {
     }
     const int status = AnswerRequests(dictionary, options, output);
     if (!output.Finish()) {
-        std::fprintf(stderr, "%s: cannot write to standard output\n", ProgramName);
+        std::fprintf(stderr, "%s: %s\n", ProgramName, output.Failure().c_str());
         return ExitFailure;
     }
     return status;

@@ -58,14 +58,20 @@ TEST_F(CliFailureTest, MemoryLimitTooSmallForTheDictionaryIsReported) {
 }
 
 TEST_F(CliFailureTest, OutputThatCannotBeWrittenIsStatusOne) {
+    const std::string full =
+        "wendrake-cli: cannot write to standard output: No space left on device\n";
     const std::vector<std::vector<std::string>> runs = {
-        {"43556"}, {"43556", "46631364"}, {"--count", "43556"}, {}, // requests from standard input
+        {"43556"},
+        {"43556", "46631364"},
+        {"--count", "43556"},
+        {}, // requests from standard input
+        {"--save", "-"},
     };
     for (std::vector<std::string> arguments : runs) {
         arguments.insert(arguments.begin(), {"--dictionary", FullDic});
         TResult result = Run(arguments, "", "/dev/full", WENDRAKE_CLI, "43556\n");
         EXPECT_EQ(result.Status, 1) << testing::PrintToString(arguments);
-        EXPECT_EQ(result.Err, "wendrake-cli: cannot write to standard output\n");
+        EXPECT_EQ(result.Err, full);
     }
     // A save before the output fails is whole, and stays.
     TResult saved =
@@ -73,6 +79,26 @@ TEST_F(CliFailureTest, OutputThatCannotBeWrittenIsStatusOne) {
     EXPECT_EQ(saved.Status, 1);
     EXPECT_EQ(ReadAll(PathOf("New.Dic")), ReadAll(FullDic));
     EXPECT_EQ(Names(), TLines{"New.Dic"});
+}
+
+// Every rendering of a number with one-letter words is more than anyone could write out: the
+// first failed write ends the run, in the program and in worker processes alike.
+TEST_F(CliFailureTest, EveryRenderingStopsAtTheFirstFailedWrite) {
+    TLines letters;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        letters.emplace_back(1, letter);
+    }
+    const std::string dictionary = WriteFile("letters.txt", Joined(letters));
+    for (const std::string jobs : {"1", "4"}) {
+        SCOPED_TRACE("--jobs " + jobs);
+        const TResult result = Run({"--dictionary", dictionary, "--phone", "--all", "--shortest",
+                                    "1", "--jobs", jobs, "234567892345678", "345678923456782"},
+                                   "LC_ALL=C exec timeout 60", "/dev/full");
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Err, "wendrake-cli: \"234567892345678\": not a valid number in region US\n"
+                              "wendrake-cli: cannot write to standard output: No space left on "
+                              "device\n");
+    }
 }
 
 TEST_F(CliFailureTest, BlockListThatCannotBeReadSavesNothing) {
