@@ -1,8 +1,9 @@
 #include "LineSource.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
+#include <stdexcept>
 #include <unistd.h>
 
 bool TVectorSource::Next(std::string& line) {
@@ -41,9 +42,14 @@ bool TDescriptorSource::ReadMore() {
     do {
         got = ::read(Fd, Buffer.data() + used, ReadSize);
     } while (got < 0 && errno == EINTR);
-    // A failed read ends the input, as it ends a stream's.
-    Buffer.resize(used + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-    Ended = got <= 0;
+    if (got < 0) {
+        const int error = errno;
+        Buffer.resize(used);
+        throw std::runtime_error(std::string("Cannot read standard input: ") +
+                                 std::strerror(error));
+    }
+    Buffer.resize(used + static_cast<std::size_t>(got));
+    Ended = got == 0;
     return !Ended;
 }
 

@@ -44,7 +44,9 @@ private:
 
 // The lines of an open file read straight from its descriptor (standard input), by the same
 // rules as TStreamSource: the program then needs no C++ stream, whose setup would take a fifth
-// of a short run's start.
+// of a short run's start. A read that fails (a closed descriptor, a folder) throws
+// std::runtime_error naming standard input, so that the batch stops instead of taking it for
+// the end.
 class TDescriptorSource : public TLineSource {
 public:
     explicit TDescriptorSource(int fd) : Fd(fd) {}
@@ -52,7 +54,7 @@ public:
     bool Ready() override;
 
 private:
-    // Reads more bytes onto Buffer; false at the end of the file or when reading fails.
+    // Reads more bytes onto Buffer; false at the end of the file.
     bool ReadMore();
 
     int Fd;

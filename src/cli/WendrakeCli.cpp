@@ -19,6 +19,7 @@
 #include "PhoneCommands.h"
 #include "PhoneDictionary.h"
 #include "PhoneWords.h"
+#include "ProcessStart.h"
 #include "StandardInputFile.h"
 #include "UDict.h"
 #include "WordCommands.h"
@@ -189,7 +190,15 @@ int Run(int argc, char** argv) {
     if (int status = ExcludeAndSave(dictionary, options, files, output); status >= 0) {
         return status;
     }
-    const int status = AnswerRequests(dictionary, options, output);
+    int status = ExitSuccess;
+    try {
+        status = AnswerRequests(dictionary, options, output);
+    } catch (...) {
+        // What was answered before a failure (a read, a write, memory) still goes out, ahead of
+        // the failure's message.
+        static_cast<void>(output.Finish());
+        throw;
+    }
     if (!output.Finish()) {
         std::fprintf(stderr, "%s: %s\n", ProgramName, output.Failure().c_str());
         return ExitFailure;
@@ -200,6 +209,11 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any file is opened: a closed standard stream must not be taken by one.
+    if (!HoldStandardDescriptors()) {
+        std::fprintf(stderr, "%s: cannot hold a closed standard stream\n", ProgramName);
+        return ExitFailure;
+    }
     // A file-size limit makes a write fail with an error the program reports, instead of a
     // signal that would end it and leave a temporary file behind.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -1,7 +1,7 @@
 // The command line when what it reads or writes fails: a memory limit too small for the
-// dictionary, standard output that cannot be written, a block list that cannot be read, and
-// Dic.ini that is no file. Each ends with its exit status and a clear message, and leaves no file
-// behind but the one a successful save writes.
+// dictionary, standard output that cannot be written, standard streams closed at the start, a
+// block list that cannot be read, and Dic.ini that is no file. Each ends with its exit status and a
+// clear message, and leaves no file behind but the one a successful save writes.
 #include <gtest/gtest.h>
 
 #include "AddressSanitizer.h"
@@ -98,6 +98,60 @@ TEST_F(CliFailureTest, EveryRenderingStopsAtTheFirstFailedWrite) {
         EXPECT_EQ(result.Err, "wendrake-cli: \"234567892345678\": not a valid number in region US\n"
                               "wendrake-cli: cannot write to standard output: No space left on "
                               "device\n");
+    }
+}
+
+// A standard stream closed at the start is never taken by a worker's socket: the batch answers,
+// or fails with the reason, whichever stream is closed, and never hangs.
+TEST_F(CliFailureTest, ClosedStandardStreamsGiveAnAnswerOrAClearFailure) {
+    std::string manyNumbers;
+    for (int i = 0; i < 20000; ++i) {
+        manyNumbers += "+1 800 " + std::to_string(2000000 + i * 379) + "\n";
+    }
+    const std::string badDescriptor = "Bad file descriptor\n";
+    struct TCase {
+        std::string Closed;
+        std::vector<std::string> Arguments;
+        std::string Input;
+        int Status;
+        std::string Out;
+        std::string Err;
+    };
+    const std::vector<TCase> cases = {
+        {">&-",
+         {"--phone", "--jobs", "4"},
+         manyNumbers,
+         1,
+         "",
+         "wendrake-cli: cannot write to standard output: " + badDescriptor},
+        {"2>&-",
+         {"--phone", "--jobs", "4", "--top", "1"},
+         "+1 800 356 9377\nabc!\n+1 800 356 9378\n",
+         2,
+         "+1 800 356 9377\t+1-800-FLOWERS\n+1 800 356 9378\t+1-800-ELM-WEST\n",
+         ""},
+        {"<&-",
+         {"--phone", "--jobs", "4"},
+         "",
+         1,
+         "",
+         "wendrake-cli: Cannot read standard input: " + badDescriptor},
+        {"<&-",
+         {"--jobs", "4"},
+         "",
+         1,
+         "",
+         "wendrake-cli: Cannot read standard input: " + badDescriptor},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> arguments = {"-c", "exec timeout 60 \"$0\" \"$@\" " + c.Closed,
+                                              WENDRAKE_CLI, "--dictionary", FullDic};
+        arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+        SCOPED_TRACE(c.Closed + " " + testing::PrintToString(c.Arguments));
+        const TResult result = Run(arguments, "LC_ALL=C", "", "/bin/sh", c.Input);
+        EXPECT_EQ(result.Status, c.Status) << result.Err;
+        EXPECT_EQ(result.Out, c.Out);
+        EXPECT_EQ(result.Err, c.Err);
     }
 }
 
