@@ -9,7 +9,31 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
+
+// A thread that is joined when it is destroyed. C++ libraries without std::jthread (emscripten's)
+// get a stand-in that does the same for the way RunInParallel uses it.
+#if defined(__cpp_lib_jthread)
+using TJoiningThread = std::jthread;
+#else
+class TJoiningThread {
+public:
+    template <typename TFunction>
+    explicit TJoiningThread(TFunction&& function) : Thread(std::forward<TFunction>(function)) {}
+    TJoiningThread(TJoiningThread&&) noexcept = default;
+    TJoiningThread& operator=(TJoiningThread&&) = delete;
+    ~TJoiningThread() {
+        if (Thread.joinable()) {
+            Thread.join();
+        }
+    }
+    void join() { Thread.join(); }
+
+private:
+    std::thread Thread;
+};
+#endif
 
 // The processors this program may run on, asked once.
 inline std::size_t Workers() {
@@ -36,7 +60,7 @@ template <typename TWork> void RunInParallel(std::size_t n, std::size_t threads,
             }
         }
     };
-    std::vector<std::jthread> helpers;
+    std::vector<TJoiningThread> helpers;
     for (std::size_t i = 1; i < std::min(n, threads); ++i) {
         try {
             helpers.emplace_back(drain);
@@ -45,7 +69,7 @@ template <typename TWork> void RunInParallel(std::size_t n, std::size_t threads,
         }
     }
     drain();
-    for (std::jthread& helper : helpers) {
+    for (TJoiningThread& helper : helpers) {
         helper.join();
     }
     if (failure) {

@@ -92,11 +92,20 @@ std::string CleanText(std::string_view inputText, std::vector<std::string>& mess
 // copy's bytes beyond its part lie where the next part or line goes, and are overwritten there.
 constexpr std::size_t CopyChunk = 64;
 
+// size bytes left uninitialised. C++ libraries without make_unique_for_overwrite (emscripten's)
+// get the plain new[], which is the same.
+std::unique_ptr<char[]> UninitialisedBytes(std::size_t size) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+    return std::make_unique_for_overwrite<char[]>(size);
+#else
+    return std::unique_ptr<char[]>(new char[size]);
+#endif
+}
+
 class TTextBlocks {
 public:
     TTextBlocks(TTextSink& text, std::size_t blockSize)
-        : Text(text), BlockSize(blockSize),
-          Block(std::make_unique_for_overwrite<char[]>(blockSize + CopyChunk)) {}
+        : Text(text), BlockSize(blockSize), Block(UninitialisedBytes(blockSize + CopyChunk)) {}
 
     // Room for size bytes at the end of the block, handing the block out first when they would
     // not fit, and taking a larger block for a line longer than a block.
@@ -108,7 +117,7 @@ public:
             }
             if (size > BlockSize) {
                 BlockSize = size;
-                Block = std::make_unique_for_overwrite<char[]>(BlockSize + CopyChunk);
+                Block = UninitialisedBytes(BlockSize + CopyChunk);
             }
         }
         return Block.get() + Used;
