@@ -1,0 +1,227 @@
+// The page interface for scripts and tests: window.wendrakeReady, a promise of window.wendrake,
+// whose calls give what wendrake-cli gives for one request ({stdout, stderr, status}):
+//   digits(text)             wendrake-cli DIGITS (with {count: true}: --count)
+//   phone(text, options)     wendrake-cli --phone [options] NUMBER
+//   toDigits(text, options)  wendrake-cli --to-digits [--region CC] TEXT
+//   openDictionary(name, bytes)  --dictionary: the words of every later call, until the page
+//                            closes; a file that cannot be opened leaves the words as they were
+// Options are those of the command line in lowerCamelCase (top, all, count, last, whole,
+// shortest, region, foldAccents), with the command line's checks and messages. The page's own
+// script uses wendrake.core, the same calls on bytes (Digits, Phone, ToDigits, OpenDictionary).
+(function () {
+  "use strict";
+
+  const ProgramName = "wendrake-cli";
+  const Usage = "usage: wendrake-cli [OPTION]... [--] [DIGITS]...";
+  const NoLimit = 2147483647;
+  // The most bytes of output a call returns; a longer result is an error, as the page could not
+  // hold it as one text.
+  const MaxOutput = 256 * 1024 * 1024;
+
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+
+  function UsageError(problem) {
+    return { stdout: "", stderr: `${ProgramName}: ${problem}; ${Usage}\n`, status: 2 };
+  }
+
+  class TUsageError extends Error {}
+
+  // A whole number from low to high, as the command line reads one from its text.
+  function WholeNumber(name, value, low, high) {
+    const text = String(value);
+    if (/^-?[0-9]+$/.test(text)) {
+      const number = BigInt(text);
+      if (number >= BigInt(low) && number <= BigInt(high)) {
+        return Number(number);
+      }
+    }
+    throw new TUsageError(`option ${name} needs a whole number from ${low} to ${high}, not "${text}"`);
+  }
+
+  function MakeCore(module) {
+    const Heap = () => module.HEAPU8;
+
+    // Copies bytes (a Uint8Array) into the module for the length of call(pointer, size).
+    function WithBytes(bytes, call) {
+      const pointer = module._malloc(Math.max(1, bytes.length));
+      if (pointer === 0) {
+        throw new Error("not enough memory");
+      }
+      try {
+        Heap().set(bytes, pointer);
+        return call(pointer, bytes.length);
+      } finally {
+        module._free(pointer);
+      }
+    }
+
+    // text as UTF-8 bytes followed by a zero, so that the core may read it as a C string too;
+    // the size passed on leaves the zero out.
+    function WithText(text, call) {
+      const bytes = encoder.encode(text);
+      const ended = new Uint8Array(bytes.length + 1);
+      ended.set(bytes);
+      return WithBytes(ended, (pointer, size) => call(pointer, size - 1));
+    }
+
+    // The last call's output as bytes of its own, its messages as text, and its status.
+    function Take(status) {
+      const out = module._WendrakeOutput();
+      const stdout = Heap().slice(out, out + module._WendrakeOutputSize());
+      const err = module._WendrakeErrors();
+      const stderr = decoder.decode(Heap().subarray(err, err + module._WendrakeErrorsSize()));
+      const truncated = module._WendrakeTruncated() !== 0;
+      module._WendrakeReleaseOutput();
+      return { stdout, stderr, status, truncated };
+    }
+
+    return {
+      OpenDictionary(name, bytes) {
+        return WithText(name, (namePointer, nameSize) =>
+          WithBytes(bytes, (pointer, size) =>
+            Take(module._WendrakeOpenDictionary(namePointer, nameSize, pointer, size))));
+      },
+      Digits(text, count, limit) {
+        return WithText(text, (pointer, size) =>
+          Take(module._WendrakeDigits(pointer, size, count ? 1 : 0, limit)));
+      },
+      // settings: region (two capitals or ""), top, all, count, last, whole, shortest,
+      // foldAccents.
+      Phone(text, settings, limit) {
+        return WithText(settings.region, (region) =>
+          WithText(text, (pointer, size) =>
+            Take(module._WendrakePhone(pointer, size, region, settings.top, settings.all ? 1 : 0,
+              settings.count ? 1 : 0, settings.last, settings.whole ? 1 : 0, settings.shortest,
+              settings.foldAccents ? 1 : 0, limit))));
+      },
+      ToDigits(text, region, limit) {
+        return WithText(region, (regionPointer) =>
+          WithText(text, (pointer, size) =>
+            Take(module._WendrakeToDigits(pointer, size, regionPointer, limit))));
+      },
+      IsKnownRegion(region) {
+        return WithText(region, (pointer) => module._WendrakeIsKnownRegion(pointer) !== 0);
+      },
+      WordCount() {
+        return module._WendrakeWordCount();
+      },
+    };
+  }
+
+  // The settings of the phone modes from options, checked as the command line checks its own.
+  function PhoneSettings(core, options, phoneOnly) {
+    const settings = { region: "", top: 10, all: false, count: false, last: 0, whole: false,
+      shortest: 2, foldAccents: false };
+    const phoneOptions = ["top", "all", "count", "last", "whole", "shortest", "foldAccents"];
+    const allowed = phoneOnly ? [...phoneOptions, "region"] : ["region"];
+    for (const [name, value] of Object.entries(options || {})) {
+      if (!allowed.includes(name)) {
+        throw new TUsageError(phoneOnly || !phoneOptions.includes(name) ? `unknown option ${name}`
+          : name === "count" ? "--count does not apply to --to-digits"
+          : `option ${name} needs --phone`);
+      }
+      if (value === undefined || value === false || value === null) {
+        continue;
+      }
+      switch (name) {
+        case "top": settings.top = WholeNumber("--top", value, 1, NoLimit); break;
+        case "last": settings.last = WholeNumber("--last", value, 1, NoLimit); break;
+        case "shortest": settings.shortest = WholeNumber("--shortest", value, 1, NoLimit); break;
+        case "all": settings.all = true; break;
+        case "count": settings.count = true; break;
+        case "whole": settings.whole = true; break;
+        case "foldAccents": settings.foldAccents = true; break;
+        case "region":
+          if (!core.IsKnownRegion(String(value))) {
+            throw new TUsageError("option --region needs a known country code such as US or FR, " +
+              `not "${String(value)}"`);
+          }
+          settings.region = String(value).toUpperCase();
+          break;
+      }
+    }
+    if (settings.all && options.top !== undefined && options.top !== null && options.top !== false) {
+      throw new TUsageError("--top and --all cannot be combined");
+    }
+    if (settings.whole && settings.last > 0) {
+      throw new TUsageError("--whole and --last cannot be combined");
+    }
+    return settings;
+  }
+
+  // A call's result as the interface gives it: the output as text, and a result the page could
+  // not hold reported as the failure it is.
+  function AsText(result) {
+    if (result.truncated) {
+      return { stdout: "", status: 1, stderr: result.stderr +
+        `${ProgramName}: the result is longer than the page can hold (${MaxOutput} bytes)\n` };
+    }
+    return { stdout: decoder.decode(result.stdout), stderr: result.stderr, status: result.status };
+  }
+
+  function Checked(call) {
+    try {
+      return call();
+    } catch (error) {
+      if (error instanceof TUsageError) {
+        return UsageError(error.message);
+      }
+      throw error;
+    }
+  }
+
+  function MakeInterface(core) {
+    return {
+      core,
+      digits(text, options) {
+        return Checked(() => {
+          for (const name of Object.keys(options || {})) {
+            if (name !== "count") {
+              throw new TUsageError(`option ${name} needs --phone`);
+            }
+          }
+          return AsText(core.Digits(String(text), Boolean(options && options.count), MaxOutput));
+        });
+      },
+      phone(text, options) {
+        return Checked(() => AsText(core.Phone(String(text), PhoneSettings(core, options, true),
+          MaxOutput)));
+      },
+      toDigits(text, options) {
+        return Checked(() => {
+          const settings = PhoneSettings(core, options, false);
+          return AsText(core.ToDigits(String(text), settings.region, MaxOutput));
+        });
+      },
+      openDictionary(name, bytes) {
+        const data = bytes instanceof Uint8Array ? bytes
+          : typeof bytes === "string" ? encoder.encode(bytes) : new Uint8Array(bytes);
+        const result = AsText(core.OpenDictionary(String(name), data));
+        return result;
+      },
+    };
+  }
+
+  // The module, its WebAssembly and the bundled dictionary are fetched at once from this page's
+  // own folder.
+  window.wendrakeReady = (async () => {
+    const dictionary = fetch("Full.Dic").then((response) => {
+      if (!response.ok) {
+        throw new Error(`Full.Dic could not be loaded (HTTP ${response.status})`);
+      }
+      return response.arrayBuffer();
+    });
+    const module = await WendrakeModule({
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    });
+    const core = MakeCore(module);
+    const opened = core.OpenDictionary("Full.Dic", new Uint8Array(await dictionary));
+    if (opened.status !== 0) {
+      throw new Error(`Full.Dic could not be opened: ${opened.stderr}`);
+    }
+    window.wendrake = MakeInterface(core);
+    return window.wendrake;
+  })();
+})();
