@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing (the "test" packages of scripts/install-deps.sh: building, running and
-# the tests), builds with warnings as errors and runs every test. With --sanitize
-# it does the same in build-sanitize/ under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the tests), builds with warnings as errors, builds the browser page (scripts/web.sh) and runs
+# every test, the page's in chromium among them. With --sanitize it does the same in
+# build-sanitize/ under AddressSanitizer and UndefinedBehaviorSanitizer, without the page.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
@@ -22,7 +23,14 @@ if [ "${1:-}" = "--sanitize" ]; then
   # when it fails again. The first report stays in the output.
   repeat=(--repeat until-pass:2)
 fi
+if [ "$build" = "$root/build" ]; then
+  # The browser page, with this build's Full.Dic, and its tests in a real chromium among the rest.
+  options+=(-DWENDRAKE_WEB_BUILD="$root/build-web")
+fi
 BUILD_DIR=$build "$root/scripts/build.sh" "${options[@]}"
+if [ "$build" = "$root/build" ]; then
+  FULL_DIC=$build/bin/Full.Dic "$root/scripts/web.sh"
+fi
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error --parallel "$(nproc)" \
   ${repeat[@]+"${repeat[@]}"}

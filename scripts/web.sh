@@ -46,14 +46,19 @@ if [ ! -f "$full_dic" ]; then
   exit 1
 fi
 
-# The page's npm packages, exactly as locked; no package runs a script of its own.
+# The npm packages of the page (src/web) and of its tests (tests/web), each exactly as locked,
+# in a folder of the build; no package runs a script of its own.
+npm_install() {
+  local from=$1 to=$2
+  mkdir -p "$to"
+  if ! cmp -s "$from/package-lock.json" "$to/package-lock.json" || [ ! -d "$to/node_modules" ]; then
+    cp "$from/package.json" "$from/package-lock.json" "$to/"
+    (cd "$to" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  fi
+}
 npm_dir=$web/npm
-mkdir -p "$npm_dir"
-if ! cmp -s "$root/src/web/package-lock.json" "$npm_dir/package-lock.json" ||
-  [ ! -d "$npm_dir/node_modules" ]; then
-  cp "$root/src/web/package.json" "$root/src/web/package-lock.json" "$npm_dir/"
-  (cd "$npm_dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
-fi
+npm_install "$root/src/web" "$npm_dir"
+npm_install "$root/tests/web" "$web/npm-tests"
 
 emcmake cmake -S "$root" -B "$web/wasm" -DCMAKE_BUILD_TYPE=Release -DWENDRAKE_WERROR=ON \
   -DWENDRAKE_FULL_DIC="$full_dic" \
