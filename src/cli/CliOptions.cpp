@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "AsciiCase.h"
+#include "MessageText.h"
 #include "PhoneWords.h"
 
 namespace {
@@ -201,7 +202,7 @@ std::string HelpText() {
 int PrintAndExit(const std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "%s: cannot write to standard output\n", ProgramName);
+        PrintMessage("cannot write to standard output");
         return ExitFailure;
     }
     return ExitSuccess;
@@ -253,8 +254,8 @@ int NumberOption(const char* name, const char* value, int low, int high, int& nu
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || parsed < low ||
         parsed > high) {
         return UsageError(std::string("option ") + name + " needs a whole number from " +
-                          std::to_string(low) + " to " + std::to_string(high) + ", not \"" + value +
-                          "\"");
+                          std::to_string(low) + " to " + std::to_string(high) + ", not " +
+                          QuotedText(value));
     }
     number = static_cast<int>(parsed);
     return -1;
@@ -291,8 +292,8 @@ int CheckModes(const TOptions& options) {
 int ApplyRegion(const char* value, TOptions& options) {
     if (!IsKnownPhoneRegion(value)) {
         return UsageError(std::string("option --region needs a known country code such as "
-                                      "US or FR, not \"") +
-                          value + "\"");
+                                      "US or FR, not ") +
+                          QuotedText(value));
     }
     options.Region = value;
     for (char& c : options.Region) {
@@ -415,8 +416,17 @@ int ReadOptions(int argc, char** argv, TOptions& options) {
 
 } // namespace
 
+std::string ProgramMessage(std::string_view text) {
+    return std::string(ProgramName) + ": " + PrintableText(text) + "\n";
+}
+
+void PrintMessage(std::string_view text) {
+    const std::string line = ProgramMessage(text);
+    static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
+}
+
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "%s: %s; %s\n", ProgramName, problem.c_str(), Usage);
+    PrintMessage(problem + "; " + Usage);
     return ExitUsage;
 }
 

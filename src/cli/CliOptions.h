@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the command line was asked to do.
@@ -55,6 +56,12 @@ inline constexpr int ExitNoDictionary = 3;
 
 // The program's name at the start of every message on standard error.
 inline constexpr const char* ProgramName = "wendrake-cli";
+
+// A message's line as standard error shows it: "wendrake-cli: <text>\n", with the bytes of text
+// that would act on a terminal escaped (PrintableText), wherever the text came from.
+std::string ProgramMessage(std::string_view text);
+// Writes ProgramMessage(text) to standard error.
+void PrintMessage(std::string_view text);
 
 // Parses argv into options. Returns -1 to go on, or the exit status: ExitSuccess after printing
 // --help or --version to standard output, ExitUsage after a one-line message on standard error.

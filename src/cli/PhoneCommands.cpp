@@ -9,11 +9,6 @@
 
 namespace {
 
-std::string Message(const std::string& text) {
-    std::string message(ProgramName);
-    return message.append(": ").append(text).append("\n");
-}
-
 // One worker's answers: the finder is shared and read-only, the line buffer is its own.
 class TPhoneAnswer {
 public:
@@ -49,7 +44,7 @@ private:
             return;
         }
         if (!number.Valid) {
-            sink.Err(Message(number.Note));
+            sink.Err(ProgramMessage(number.Note));
         }
         if (Run.Count) {
             WriteLine(std::to_string(Finder->Count(number, Run.Settings)), sink);
@@ -75,7 +70,7 @@ private:
 
     // An input that is no number: its message on standard error, and the batch marked.
     static void Refuse(const std::string& message, TBatchSink& sink) {
-        sink.Err(Message(message));
+        sink.Err(ProgramMessage(message));
         sink.Mark();
     }
 

@@ -53,7 +53,7 @@ int CheckStandardStreams(const TOptions& options) {
 }
 
 void Report(const TInputFiles& files, const EInOutError& error) {
-    std::fprintf(stderr, "%s: %s\n", ProgramName, files.Describe(error.what()).c_str());
+    PrintMessage(files.Describe(error.what()));
 }
 
 // Tells the user that the word list read with --fold-accents is not UTF-8, and where: its
@@ -61,10 +61,10 @@ void Report(const TInputFiles& files, const EInOutError& error) {
 void WarnNotUtf8(const TInputFiles& files, const std::string& fileName, const TNotUtf8& where) {
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", where.Byte);
-    std::fprintf(stderr,
-                 "%s: warning: %s is not UTF-8 (byte %s in line %zu): only its UTF-8 letters are "
-                 "folded, and every other byte above 127 splits a word\n",
-                 ProgramName, files.Describe(fileName).c_str(), byte, where.Line);
+    PrintMessage("warning: " + files.Describe(fileName) + " is not UTF-8 (byte " + byte +
+                 " in line " + std::to_string(where.Line) +
+                 "): only its UTF-8 letters are folded, and every other byte above 127 splits a "
+                 "word");
 }
 
 // Opens the dictionary the options name, or the large one of Dic.ini; with --phone
@@ -200,7 +200,7 @@ int Run(int argc, char** argv) {
         throw;
     }
     if (!output.Finish()) {
-        std::fprintf(stderr, "%s: %s\n", ProgramName, output.Failure().c_str());
+        PrintMessage(output.Failure());
         return ExitFailure;
     }
     return status;
@@ -211,7 +211,7 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Before any file is opened: a closed standard stream must not be taken by one.
     if (!HoldStandardDescriptors()) {
-        std::fprintf(stderr, "%s: cannot hold a closed standard stream\n", ProgramName);
+        PrintMessage("cannot hold a closed standard stream");
         return ExitFailure;
     }
     // A file-size limit makes a write fail with an error the program reports, instead of a
@@ -220,10 +220,10 @@ int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "%s: not enough memory\n", ProgramName);
+        PrintMessage("not enough memory");
         return ExitFailure;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", ProgramName, error.what());
+        PrintMessage(error.what());
         return ExitFailure;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "AsciiCase.h"
 #include "DigitIndex.h"
+#include "MessageText.h"
 #include "PhoneLibrary.h"
 
 namespace {
@@ -91,13 +92,9 @@ std::string UpperRegion(std::string_view region) {
     return upper;
 }
 
+// A text named in a message: quoted, its start only when it is long, escaped.
 std::string Quoted(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '"';
-    quoted += text;
-    quoted += '"';
-    return quoted;
+    return QuotedText(text);
 }
 
 // Reads the characters of text; on success number holds Plus and Groups, and Error is None.

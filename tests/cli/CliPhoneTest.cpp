@@ -171,6 +171,47 @@ TEST_F(CliPhoneTest, RegionIsTheLocalesOfTelephoneNumbers) {
     EXPECT_EQ(overridden.Out, "030-7872773\tnot a valid number in region GB\n");
 }
 
+// A line of a file of numbers, a value or a file name can hold any bytes: a message shows at most
+// the start of it, with every byte that would act on the terminal escaped.
+TEST_F(CliPhoneTest, MessagesShowTheStartOfTheirInputEscaped) {
+    const std::string digits(20000, '4');
+    const std::string cut = "\"" + std::string(256, '4') + "\"... (20000 bytes)";
+    const std::string oddName = PathOf("odd\x1b[2J.txt");
+    const std::vector<TRunCase> cases = {
+        {{"--phone", "123\x1b]0;x\a456"},
+         "",
+         2,
+         "",
+         "wendrake-cli: \"123\\e]0;x\\x07456\" is not a phone number: \"\\e\" (U+001B) is not a "
+         "digit, a letter or a separator\n"},
+        {{"--phone"},
+         digits + "\n",
+         2,
+         "",
+         "wendrake-cli: " + cut + " is not a phone number: it has 20000 digits, more than 15\n"},
+        {{"--to-digits", digits},
+         "",
+         2,
+         "",
+         "wendrake-cli: " + cut + " is not a phone number: it has 20000 digits, more than 15\n"},
+        {{"--phone", "--region", "\x1b[31m", "2"},
+         "",
+         2,
+         "",
+         "wendrake-cli: option --region needs a known country code such as US or FR, not "
+         "\"\\e[31m\"" +
+             Usage},
+        {{"--phone", "--exclude", oddName, "2"},
+         "",
+         1,
+         "",
+         "wendrake-cli: Exclusion file " + PathOf("odd\\e[2J.txt") + " not found\n"},
+    };
+    for (const TRunCase& c : cases) {
+        ExpectRun(c, Run(c.Arguments, c.Input));
+    }
+}
+
 TEST_F(CliPhoneTest, ExcludedWordsAndFoldedAccents) {
     WriteFile("block.txt", "flowers\n");
     TResult blocked =

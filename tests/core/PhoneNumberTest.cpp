@@ -169,19 +169,19 @@ TEST(PhoneNumberTest, UnicodeSeparators) {
         {"\"\xf0\x9f\x93\x9e 800\" is not a phone number: \"\xf0\x9f\x93\x9e\" (U+1F4DE) is not a "
          "digit, a letter or a separator",
          "\xf0\x9f\x93\x9e 800"},
-        {"\"800\x01\" is not a phone number: \"\x01\" (U+0001) is not a digit, a letter or a "
+        // A control character shows as its escape, as bytes that are no UTF-8 do.
+        {"\"800\\x01\" is not a phone number: \"\\x01\" (U+0001) is not a digit, a letter or a "
          "separator",
          "800\x01"},
         // Bytes that are no UTF-8: a cut dash, a lone continuation byte, an overlong blank.
-        {"\"800\xe2\x80\" is not a phone number: \"\xe2\" (byte 0xE2) is not a digit, a letter "
-         "or a separator",
+        {"\"800\\xE2\\x80\" is not a phone number: \"\\xE2\" (byte 0xE2) is not a digit, a "
+         "letter or a separator",
          "800\xe2\x80"},
-        {"\"800\xa0\" is not a phone number: \"\xa0\" (byte 0xA0) is not a digit, a letter or a "
-         "separator",
+        {"\"800\\xA0\" is not a phone number: \"\\xA0\" (byte 0xA0) is not a digit, a letter or "
+         "a separator",
          "800\xa0"},
-        {"\"8\xc0\xa0"
-         "00\" is not a phone number: \"\xc0\" (byte 0xC0) is not a digit, a letter or a "
-         "separator",
+        {"\"8\\xC0\\xA000\" is not a phone number: \"\\xC0\" (byte 0xC0) is not a digit, a "
+         "letter or a separator",
          "8\xc0\xa0"
          "00"},
     };
@@ -281,7 +281,7 @@ TEST(PhoneWordsTest, FoldAccents) {
 }
 
 // Any bytes at all: folding gives ASCII, and reading gives a number or an error that names the
-// text, the same in both directions.
+// text with its control bytes escaped, the same in both directions.
 TEST(PhoneWordsTest, AnyBytesAreReadOrRefused) {
     std::mt19937 random(99);
     const std::string pieces[] = {
@@ -303,7 +303,12 @@ TEST(PhoneWordsTest, AnyBytesAreReadOrRefused) {
             EXPECT_FALSE(number.Digits().empty());
             EXPECT_LE(number.Digits().size(), static_cast<std::size_t>(MaxPhoneDigits));
         } else {
-            EXPECT_EQ(number.Message.rfind("\"" + text + "\" is not a phone number: ", 0), 0u);
+            // The message names the text, and no byte of it acts on a terminal.
+            EXPECT_EQ(number.Message.front(), '"');
+            EXPECT_NE(number.Message.find("\" is not a phone number: "), std::string::npos);
+            EXPECT_TRUE(std::none_of(number.Message.begin(), number.Message.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+            })) << number.Message;
         }
         const TDigitsText digits = WordsToDigits(text, "US");
         EXPECT_EQ(digits.Ok(), number.Ok());
