@@ -33,6 +33,7 @@ fi
 cli=$build/bin/wendrake-cli
 baseline=$build/bench/wendrake-baseline
 minimal=$build/bench/wendrake-minimal
+minimal_shared=$build/bench/wendrake-minimal-shared
 tool=$build/bench/wendrake-bench-tool
 quick=${QUICK:-}
 reps=${REPS:-$([ -n "$quick" ] && echo 3 || echo 7)}
@@ -234,12 +235,23 @@ for size in "${sizes[@]}"; do
     "(goal at most 2.5, $(verdict "$ratio" 2.5))"
 done
 echo
-# Starts last a few milliseconds, which the machine's other work moves by as much: the two
-# programs take turns, 20 times reps runs each, so that both meet the same moments.
+# Starts last a few milliseconds, which the machine's other work moves by as much: the programs
+# take turns, 20 times reps runs each, so that all meet the same moments. Beside this build's
+# command line, the packaged one (Debian's build flags, hardened) when scripts/package.sh has made
+# it, unpacked here and run from there, and the smallest program that loads the shared C++ library
+# as every C++ program of Debian's does.
 starts=$(( reps * 20 ))
-echo "== Goal 6: process start (median of $starts, the two programs in turn)"
+echo "== Goal 6: process start (median of $starts, the programs in turn)"
+packaged=''
+for deb in "$root"/build-package/wendrake-cli_*.deb; do
+  [ -f "$deb" ] || continue
+  dpkg-deb -x "$deb" "$work/package"
+  packaged=$work/package/usr/bin/wendrake-cli
+done
 : >"$work/start.txt"
+: >"$work/packaged.txt"
 : >"$work/minimal.txt"
+: >"$work/minimal-shared.txt"
 # Appends the wall time in microseconds of a command, no input, output to /dev/null, to FILE.
 # Usage: time_us FILE COMMAND...
 time_us() {
@@ -251,16 +263,33 @@ time_us() {
 }
 for _ in $(seq "$starts"); do
   time_us "$work/start.txt" "$cli" --dictionary "$work/one-word.txt" 2
+  if [ -n "$packaged" ]; then
+    time_us "$work/packaged.txt" "$packaged" --dictionary "$work/one-word.txt" 2
+  fi
   time_us "$work/minimal.txt" "$minimal"
+  time_us "$work/minimal-shared.txt" "$minimal_shared"
 done
 median_of_file() {
   sort -n "$1" | awk '{ a[NR] = $1 } END { printf "%.2f", a[int((NR + 1) / 2)] / 1000 }'
 }
 start_ms=$(median_of_file "$work/start.txt")
 minimal_ms=$(median_of_file "$work/minimal.txt")
+shared_ms=$(median_of_file "$work/minimal-shared.txt")
 ratio=$(calc "$start_ms / $minimal_ms")
 echo "one-word run $start_ms ms, minimal C++ program $minimal_ms ms: ratio $ratio" \
   "(goal at most 1.3, $(verdict "$ratio" 1.3))"
+echo "minimal C++ program loading the shared C++ library $shared_ms ms:" \
+  "ratio $(calc "$shared_ms / $minimal_ms") to the minimal one;" \
+  "the one-word run $(calc "$start_ms / $shared_ms") times it"
+if [ -n "$packaged" ]; then
+  packaged_ms=$(median_of_file "$work/packaged.txt")
+  ratio=$(calc "$packaged_ms / $minimal_ms")
+  echo "packaged build's one-word run $packaged_ms ms: ratio $ratio to the minimal C++ program" \
+    "(goal at most 1.3, $(verdict "$ratio" 1.3)), $(calc "$packaged_ms / $shared_ms") times" \
+    "the one loading the shared C++ library"
+else
+  echo "packaged build: none in build-package/ (scripts/package.sh makes it)"
+fi
 echo
 fi
 
