@@ -9,7 +9,9 @@
 #   fuzz     run, and clang for the libFuzzer targets (scripts/fuzz.sh)
 #   variants run, and clang and clang-format for the other builds and the format check
 #            (scripts/variants.sh, which adds the test group, and scripts/format.sh)
-#   package  test, and what building, installing and checking the Debian package needs (.ci/run)
+#   package  run, and what building, installing and checking the Debian packages needs
+#            (scripts/package.sh): dpkg-buildpackage, debhelper, lintian and the build's own
+#            dependencies of debian/control
 # Without a group, every group's packages.
 set -euo pipefail
 run=(
@@ -27,7 +29,7 @@ web=(emscripten nodejs npm)
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-dev)
 variants=(clang clang-format)
-package=(dpkg-dev file lintian)
+package=(dpkg-dev debhelper file git lintian libjpeg-dev xz-utils)
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(run web test bench fuzz variants package)
@@ -40,7 +42,7 @@ for group in "${groups[@]}"; do
     bench) packages+=("${bench[@]}") ;;
     fuzz) packages+=("${fuzz[@]}") ;;
     variants) packages+=("${variants[@]}") ;;
-    package) packages+=("${web[@]}" "${test[@]}" "${package[@]}") ;;
+    package) packages+=("${package[@]}") ;;
     *) echo "install-deps.sh: unknown group $group (run, web, test, bench, fuzz, variants, package)" >&2; exit 2 ;;
   esac
 done
