@@ -12,6 +12,7 @@
 class TShortWords {
 public:
     static constexpr std::size_t Letters = 4;
+    static constexpr std::size_t AlphabetSize = 26;
 
     // The table's 58 KiB pay off only in a text of some size.
     explicit TShortWords(bool used) {
@@ -20,6 +21,15 @@ public:
         }
     }
     bool Used() const { return !Bits.empty(); }
+    // Adds the words of other, a table of the same use.
+    void Merge(const TShortWords& other) {
+        for (std::size_t i = 0; i < Bits.size() && i < other.Bits.size(); ++i) {
+            Bits[i] |= other.Bits[i];
+        }
+    }
+    // The place of the first word that begins with the letter 'a' + letter (from 0 to 26, where
+    // 26 is past the last word).
+    static constexpr std::size_t FirstPlaceOf(std::size_t letter) { return letter * Below[0]; }
     // REQUIRES: Used(), and word holds 1 to Letters letters a to z.
     void Add(const char* word, std::size_t length) {
         std::size_t place = length - 1;
@@ -51,7 +61,6 @@ public:
 
 private:
     static constexpr std::size_t BlockBits = 64;
-    static constexpr std::size_t AlphabetSize = 26;
     // The words that begin with a given word of i + 1 letters, itself among them: 1 + 26 + ...
     static constexpr std::size_t Below[Letters] = {
         1 + AlphabetSize + AlphabetSize * AlphabetSize + AlphabetSize * AlphabetSize * AlphabetSize,

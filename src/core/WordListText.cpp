@@ -1,10 +1,13 @@
 #include "WordListText.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <numeric>
 #include <stdexcept>
 #include <type_traits>
 
@@ -12,6 +15,7 @@
 #include "DicEntry.h"
 #include "LineReaders.h"
 #include "PageReleaser.h"
+#include "Parallel.h"
 #include "ShortWords.h"
 #include "Simd.h"
 #include "WordSort.h"
@@ -85,14 +89,16 @@ std::size_t LowerAndCountWords(std::string& text) {
     return wordCount;
 }
 
-// Calls take(start, end) for every word of the lowered text of size bytes at data, in text
-// order. take may overwrite the separator at end.
-template <typename TTake> void ForEachWord(const char* data, std::size_t size, TTake take) {
+// Calls take(start, end) for every word of the text of size bytes at data, in text order; with
+// Lower, A to Z are lowered on the way, each before the word that holds it is taken, and without
+// it the text is lowered already. take may overwrite the separator at end.
+template <bool Lower, typename TTake>
+void ForEachWord(std::conditional_t<Lower, char*, const char*> data, std::size_t size, TTake take) {
     bool inWord = false;
     std::size_t wordStart = 0;
     std::uint64_t carry = 0;
     for (std::size_t start = 0; start < size; start += TextChunkSize) {
-        const std::uint64_t letters = ChunkLetters<false>(data + start, size - start);
+        const std::uint64_t letters = ChunkLetters<Lower>(data + start, size - start);
         // A bit where a word starts or the byte after it.
         std::uint64_t edges = letters ^ ((letters << 1) | carry);
         carry = letters >> 63;
@@ -133,35 +139,213 @@ constexpr std::size_t ShortEntry = 32;
 // Texts of this size or more keep their short words in a TShortWords.
 constexpr std::size_t ShortWordsFrom = std::size_t{1} << 20;
 
+// Texts of this size or more are read in parts, each on a thread of its own.
+constexpr std::size_t PartsFrom = std::size_t{1} << 20;
+// Past this many parts the reads share the memory's bandwidth more than they gain.
+constexpr std::size_t MaxParts = 16;
+// A list of this many words or more is sorted and measured on several threads.
+constexpr std::size_t WordsOnThreadsFrom = 1 << 16;
+// Past eight threads the largest buckets, a letter pair of the most common kind, decide the time.
+constexpr std::size_t MaxSortThreads = 8;
+// The bytes that a bucket's words share: its first letter and its second byte.
+constexpr std::size_t BucketBytes = 2;
+// How many words ahead of the one taken a walk in order asks for the next word's letters, so
+// that the reads of the words scattered over the text overlap.
+constexpr std::size_t ReadAhead = 16;
+
+bool IsLetterOrCapital(char c) {
+    return IsLetter(static_cast<unsigned char>(LowerAscii(c)));
+}
+
+// A part of the text that one thread reads: the counts of its kept words in each bucket, then
+// the place of its next word of each bucket among all the starts; its short words; and whether
+// its kept words stand in order.
+struct TTextPart {
+    explicit TTextPart(bool useShortWords) : Short(useShortWords) {}
+    std::size_t Begin = 0, End = 0; // the bytes read; the byte at End, if any, is a separator
+                                    // that no part reads, where the part's last word may end
+    std::array<std::size_t, WordBuckets> Counts{};
+    TShortWords Short;
+    bool Ascending = true;        // each kept word is at least the one kept before
+    bool Repeated = false;        // a kept word equal to the one kept before
+    std::string_view FirstKept{}; // empty when the part keeps no word
+    std::string_view LastKept{};
+};
+
+// Cuts the text of size bytes at data into parts at separators, of about equal size.
+std::vector<TTextPart> SplitText(const char* data, std::size_t size, bool useShortWords) {
+    const std::size_t count = size >= PartsFrom ? std::min(Workers(), MaxParts) : 1;
+    std::vector<TTextPart> parts;
+    parts.reserve(count);
+    std::size_t begin = 0;
+    for (std::size_t i = 1; i <= count; ++i) {
+        std::size_t end = i == count ? size : std::max(begin, size / count * i);
+        while (end < size && IsLetterOrCapital(data[end])) {
+            ++end;
+        }
+        TTextPart& part = parts.emplace_back(useShortWords);
+        part.Begin = begin;
+        part.End = end;
+        begin = std::min(size, end + 1);
+    }
+    return parts;
+}
+
+// Calls keep(start, end) for every word of part that a load keeps by its start, in text order.
+// The repeats of the last two words are left out, as a word list holds a word and its forms side
+// by side; with the short-word table, short words go there (added in the First reading, which
+// also lowers the part). Every reading of a part keeps the same words.
+template <bool First, typename TKeep>
+void ForEachKeptWord(char* data, TTextPart& part, TKeep keep) {
+    std::string_view last, beforeLast;
+    char* const begin = data + part.Begin;
+    ForEachWord<First>(begin, part.End - part.Begin, [&](std::size_t from, std::size_t to) {
+        const std::string_view word(begin + from, to - from);
+        if (word == last || word == beforeLast) {
+            return;
+        }
+        beforeLast = last;
+        last = word;
+        if (part.Short.Used() && word.size() <= TShortWords::Letters) {
+            if constexpr (First) {
+                part.Short.Add(word.data(), word.size());
+            }
+            return;
+        }
+        keep(part.Begin + from, part.Begin + to);
+    });
+}
+
 // The words of a load: the short ones in their table, the others by their starts in the text,
-// zero-ended there.
+// zero-ended there, dealt into buckets in byte order.
 template <typename TStart> struct TTextWords {
     explicit TTextWords(bool useShortWords) : Short(useShortWords) {}
     TShortWords Short;
-    std::vector<TStart> Starts;
-    TBucketStarts Buckets{}; // the number of words of each bucket, after the first slot
+    std::unique_ptr<TStart[]> Starts;
+    TBucketStarts Buckets{}; // where each bucket's words begin in Starts
     bool Ascending = true;   // the words kept by their starts stand in order
     bool Repeated = false;   // a kept word equal to the one kept before
     std::size_t Kept = 0;    // the first of Starts that hold each word once
 };
 
-// Calls take(word, length, inText, index) for every word of a load in ascending order: the short
-// words and the first Kept of the words at their starts, sorted, merged. For the latter inText is
-// true and word points into the text; index is the number of them taken before.
+// Reads the lowered text's parts twice, each on a thread of its own: first to lower them, count
+// their words in each bucket and add their short words, then, with each part's places among all
+// the starts known, to put down the starts, so that they stand in buckets without being moved.
+// Parts in text order whose words stand in order give starts in order. REQUIRES: data[size] can
+// be written.
+template <typename TStart>
+void CollectWords(char* data, std::size_t size, TTextWords<TStart>& words) {
+    std::vector<TTextPart> parts = SplitText(data, size, words.Short.Used());
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
+    RunInParallel(parts.size(), [data, bytes, &parts](std::size_t i) {
+        TTextPart& part = parts[i];
+        ForEachKeptWord<true>(data, part, [data, bytes, &part](std::size_t start, std::size_t end) {
+            const std::string_view word(data + start, end - start);
+            if (part.FirstKept.empty()) {
+                part.FirstKept = word;
+            } else {
+                part.Ascending = part.Ascending && !(word < part.LastKept);
+                part.Repeated = part.Repeated || word == part.LastKept;
+            }
+            part.LastKept = word;
+            data[end] = '\0'; // before the bucket, which reads the byte after a one-letter word
+            ++part.Counts[BucketOf(bytes + start)];
+        });
+    });
+    std::string_view lastKept;
+    for (const TTextPart& part : parts) {
+        words.Short.Merge(part.Short);
+        words.Ascending = words.Ascending && part.Ascending;
+        words.Repeated = words.Repeated || part.Repeated;
+        if (!part.FirstKept.empty()) {
+            words.Ascending = words.Ascending && !(part.FirstKept < lastKept);
+            words.Repeated = words.Repeated || part.FirstKept == lastKept;
+            lastKept = part.LastKept;
+        }
+    }
+    std::size_t place = 0;
+    for (std::size_t bucket = 0; bucket < WordBuckets; ++bucket) {
+        words.Buckets[bucket] = place;
+        for (TTextPart& part : parts) {
+            const std::size_t count = part.Counts[bucket];
+            part.Counts[bucket] = place;
+            place += count;
+        }
+    }
+    words.Buckets[WordBuckets] = place;
+    words.Starts.reset(new TStart[place]);
+    TStart* const starts = words.Starts.get();
+    RunInParallel(parts.size(), [data, bytes, starts, &parts](std::size_t i) {
+        TTextPart& part = parts[i];
+        ForEachKeptWord<false>(data, part, [bytes, starts, &part](std::size_t start, std::size_t) {
+            starts[part.Counts[BucketOf(bytes + start)]++] = static_cast<TStart>(start);
+        });
+    });
+    words.Kept = place;
+}
+
+// Sorts each bucket and keeps each word once, the buckets on several threads, then closes the
+// gaps that the repeats left.
+template <typename TStart> void SortAndDropRepeats(const char* data, TTextWords<TStart>& words) {
+    const auto* const text = reinterpret_cast<const unsigned char*>(data);
+    TStart* const starts = words.Starts.get();
+    TBucketStarts& buckets = words.Buckets;
+    auto size = [&buckets](std::size_t bucket) { return buckets[bucket + 1] - buckets[bucket]; };
+    // The largest buckets are taken first, so that the threads end at about the same time.
+    std::array<std::uint16_t, WordBuckets> order;
+    std::iota(order.begin(), order.end(), std::uint16_t{0});
+    std::sort(order.begin(), order.end(),
+              [&size](std::uint16_t a, std::uint16_t b) { return size(a) > size(b); });
+    std::array<std::size_t, WordBuckets> kept{};
+    const std::size_t threads =
+        words.Kept >= WordsOnThreadsFrom ? std::min(Workers(), MaxSortThreads) : 1;
+    RunInParallel(
+        WordBuckets, threads, [text, starts, &buckets, &order, &size, &kept](std::size_t i) {
+            const std::size_t bucket = order[i];
+            // A bucket of one-letter words holds one word, however often.
+            kept[bucket] =
+                bucket % SecondBytes == 0
+                    ? std::min<std::size_t>(size(bucket), 1)
+                    : SortUniqueWords(text, starts + buckets[bucket], size(bucket), BucketBytes);
+        });
+    std::size_t place = 0;
+    for (std::size_t bucket = 0; bucket < WordBuckets; ++bucket) {
+        std::memmove(starts + place, starts + buckets[bucket], kept[bucket] * sizeof(TStart));
+        buckets[bucket] = place;
+        place += kept[bucket];
+    }
+    buckets[WordBuckets] = place;
+    words.Kept = place;
+}
+
+// Calls take(word, length, inText, index) for every word of a load that begins with one of the
+// letters from first to before end, in ascending order: the short words and the words at their
+// starts, merged. For the latter inText is true and word points into the text; index is the
+// number of words at their starts before it.
 template <typename TStart, typename TTake>
-void ForEachInOrder(const char* data, const TTextWords<TStart>& words, TTake take) {
+void ForEachInOrder(const char* data, const TTextWords<TStart>& words, std::size_t first,
+                    std::size_t end, TTake take) {
     char shortWord[MaxPrefixCount + 1] = {}; // as many as a word's head, which is copied from it
     std::size_t shortLength = 0;
-    std::size_t place = 0;
-    bool haveShort = words.Short.Used() && words.Short.Next(place, shortWord, shortLength);
-    const TStart* const starts = words.Starts.data();
-    const std::size_t count = words.Kept;
-    std::size_t i = 0;
+    std::size_t place = TShortWords::FirstPlaceOf(first);
+    const std::size_t shortEnd = TShortWords::FirstPlaceOf(end);
+    auto nextShort = [&] {
+        // Next moves place past the word it finds.
+        return words.Short.Used() && words.Short.Next(place, shortWord, shortLength) &&
+               place <= shortEnd;
+    };
+    bool haveShort = nextShort();
+    const TStart* const starts = words.Starts.get();
+    const std::size_t count = words.Buckets[end * SecondBytes];
+    std::size_t i = words.Buckets[first * SecondBytes];
     while (haveShort || i < count) {
         if (haveShort && (i == count || ShortBelow(shortWord, data + starts[i]))) {
             take(static_cast<const char*>(shortWord), shortLength, false, i);
-            haveShort = words.Short.Next(place, shortWord, shortLength);
+            haveShort = nextShort();
         } else {
+            if (i + ReadAhead < count) {
+                __builtin_prefetch(data + starts[i + ReadAhead]);
+            }
             const char* const word = data + starts[i];
             take(word, std::strlen(word), true, i);
             ++i;
@@ -169,76 +353,33 @@ void ForEachInOrder(const char* data, const TTextWords<TStart>& words, TTake tak
     }
 }
 
-// The words of the lowered text of size bytes at data, in text order, without the repeats of the
-// last two: a word list holds a word and its forms side by side. Short words go to their table,
-// the others are kept by their starts, and whether these already stand in order is seen on the
-// way. REQUIRES: data[size] can be written.
-template <typename TStart>
-void CollectWords(char* data, std::size_t size, std::size_t wordCount, TTextWords<TStart>& words) {
-    words.Starts.reserve(wordCount);
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
-    std::string_view last, beforeLast, lastKept;
-    ForEachWord(
-        data, size,
-        [data, bytes, &words, &last, &beforeLast, &lastKept](std::size_t start, std::size_t end) {
-            const std::string_view word(data + start, end - start);
-            if (word == last || word == beforeLast) {
-                return;
-            }
-            beforeLast = last;
-            last = word;
-            if (words.Short.Used() && word.size() <= TShortWords::Letters) {
-                words.Short.Add(word.data(), word.size());
-                return;
-            }
-            words.Ascending = words.Ascending && !(word < lastKept);
-            words.Repeated = words.Repeated || word == lastKept;
-            lastKept = word;
-            data[end] = '\0';
-            words.Starts.push_back(static_cast<TStart>(start));
-            ++words.Buckets[BucketOf(bytes + start) + 1];
-        });
-}
-
-// A repeat now follows the word it repeats and is dropped, whatever its length: a repeat longer
-// than the prefix count's 15 letters would otherwise encode to letters and stand in the list
-// twice. Words that stood in order without a repeat are all kept as they are.
-template <typename TStart> void DropRepeats(const char* data, TTextWords<TStart>& words) {
-    if (words.Ascending && !words.Repeated) {
-        words.Kept = words.Starts.size();
-        return;
-    }
-    std::size_t kept = 0;
-    for (const TStart start : words.Starts) {
-        const char* const word = data + start;
-        const char* const previous = kept > 0 ? data + words.Starts[kept - 1] : "";
-        // Words hold at least a letter and their zero: the first two bytes mostly tell.
-        if (word[0] != previous[0] || word[1] != previous[1] || std::strcmp(word, previous) != 0) {
-            words.Starts[kept++] = start;
-        }
-    }
-    words.Kept = kept;
-}
-
-// The entries' bytes, so that the list is made at its size. An entry takes up to 15 letters of
-// the word before it: the word in the text, or a copy of a short word.
+// The entries' bytes, so that the list is made at its size, counted for each first letter on
+// several threads. An entry takes up to 15 letters of the word before it: the word in the text,
+// or a copy of a short word; the first word of a letter takes none.
 template <typename TStart>
 std::size_t CountListBytes(const char* data, const TTextWords<TStart>& words) {
-    std::size_t listBytes = 0;
-    char previousShort[MaxPrefixCount + 1] = {};
-    const char* previous = previousShort;
-    ForEachInOrder(data, words,
-                   [&listBytes, &previousShort, &previous](const char* word, std::size_t length,
-                                                           bool inText, std::size_t) {
-                       listBytes += 2 + length - SharedPrefix(previous, word);
-                       if (inText) {
-                           previous = word;
-                       } else {
-                           std::memcpy(previousShort, word, length + 1);
-                           previous = previousShort;
-                       }
-                   });
-    return listBytes;
+    std::array<std::size_t, TShortWords::AlphabetSize> letterBytes{};
+    const std::size_t threads =
+        words.Kept >= WordsOnThreadsFrom ? std::min(Workers(), MaxSortThreads) : 1;
+    RunInParallel(
+        TShortWords::AlphabetSize, threads, [data, &words, &letterBytes](std::size_t letter) {
+            std::size_t listBytes = 0;
+            char previousShort[MaxPrefixCount + 1] = {};
+            const char* previous = previousShort;
+            ForEachInOrder(data, words, letter, letter + 1,
+                           [&listBytes, &previousShort, &previous](
+                               const char* word, std::size_t length, bool inText, std::size_t) {
+                               listBytes += 2 + length - SharedPrefix(previous, word);
+                               if (inText) {
+                                   previous = word;
+                               } else {
+                                   std::memcpy(previousShort, word, length + 1);
+                                   previous = previousShort;
+                               }
+                           });
+            letterBytes[letter] = listBytes;
+        });
+    return std::accumulate(letterBytes.begin(), letterBytes.end(), std::size_t{0});
 }
 
 // Adds the entry of word, of length letters, that takes prefixCount of them from the word before.
@@ -275,12 +416,12 @@ template <typename TStart>
 std::string WriteEntries(const char* data, const TTextWords<TStart>& words, std::size_t listBytes) {
     std::string lines;
     lines.reserve(listBytes);
-    TPageReleaser wordsRead(words.Starts.data());
+    TPageReleaser wordsRead(words.Starts.get());
     TPageReleaser textRead(data);
     char previousHead[MaxPrefixCount + 1] = {};
     std::size_t nextRelease = 0;
     const bool ascending = words.Ascending;
-    ForEachInOrder(data, words,
+    ForEachInOrder(data, words, 0, TShortWords::AlphabetSize,
                    [&](const char* word, std::size_t length, bool inText, std::size_t index) {
                        const std::size_t prefixCount = SharedPrefix(previousHead, word);
                        // The head is kept before the letters are added: a long word's text is given
@@ -291,7 +432,7 @@ std::string WriteEntries(const char* data, const TTextWords<TStart>& words, std:
                        AppendEntry(lines, word, length, prefixCount,
                                    ascending && inText ? &textRead : nullptr);
                        if (index >= nextRelease) {
-                           wordsRead.ReleaseBelow(words.Starts.data() + index);
+                           wordsRead.ReleaseBelow(words.Starts.get() + index);
                            if (ascending && inText) {
                                textRead.ReleaseBelow(word);
                            }
@@ -302,19 +443,16 @@ std::string WriteEntries(const char* data, const TTextWords<TStart>& words, std:
 }
 
 template <typename TStart> void LoadWords(std::string text, TStringList& list) {
-    const std::size_t wordCount = LowerAndCountWords(text);
     const std::size_t size = text.size();
     // Each word is ended by a zero written over the separator after it; a word at the end of the
     // text by one byte more, within the room that a file's bytes are read with.
     text.push_back('\0');
     char* const data = text.data();
     TTextWords<TStart> words(size >= ShortWordsFrom);
-    CollectWords(data, size, wordCount, words);
-    if (!words.Ascending) {
-        SortWordStarts(reinterpret_cast<const unsigned char*>(data), words.Starts.data(),
-                       words.Buckets);
+    CollectWords(data, size, words);
+    if (!words.Ascending || words.Repeated) {
+        SortAndDropRepeats(data, words);
     }
-    DropRepeats(data, words);
     const std::size_t listBytes = CountListBytes(data, words);
     if (listBytes >= std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("The word list is too large");
@@ -328,7 +466,7 @@ void ExtractTextWords(std::string& text, std::vector<std::string_view>& words,
                       bool dropRecentRepeats) {
     words.reserve(words.size() + LowerAndCountWords(text));
     std::string_view last, beforeLast;
-    ForEachWord(text.data(), text.size(), [&](std::size_t start, std::size_t end) {
+    ForEachWord<false>(text.data(), text.size(), [&](std::size_t start, std::size_t end) {
         const std::string_view word(text.data() + start, end - start);
         if (dropRecentRepeats && (word == last || word == beforeLast)) {
             return;

@@ -1,130 +1,115 @@
 #include "WordSort.h"
 
 #include <algorithm>
-#include <cstring>
-#include <numeric>
-
-#include "Parallel.h"
+#include <limits>
+#include <vector>
 
 namespace {
 
+// The bytes of a word that a key holds.
+constexpr std::size_t KeyBytes = sizeof(std::uint64_t);
 // Fewer words than this are sorted by insertion.
-constexpr std::size_t InsertionSortBelow = 12;
-// Past this depth of shared bytes, or this many partitions deep, std::sort takes over.
-constexpr std::size_t MaxRadixDepth = 64;
-constexpr int PartitionBudget = 64;
-// The bytes that a bucket's words share: its first letter and its second byte.
-constexpr std::size_t BucketBytes = 2;
-// A list of this many words or more is sorted on several threads.
-constexpr std::size_t SortOnThreadsFrom = 1 << 16;
-// Past eight threads the largest buckets, a letter pair of the most common kind, decide the time.
-constexpr unsigned MaxSortThreads = 8;
+constexpr std::size_t InsertionSortBelow = 16;
 
-// A word's byte past its end is 0, below every letter, so that a shorter word sorts first.
-template <typename TStart> int ByteAt(const unsigned char* text, TStart word, std::size_t depth) {
-    return text[word + depth];
-}
-
-template <typename TStart>
-bool Below(const unsigned char* text, TStart a, TStart b, std::size_t depth) {
-    return std::strcmp(reinterpret_cast<const char*>(text + a + depth),
-                       reinterpret_cast<const char*>(text + b + depth)) < 0;
-}
-
-template <typename TStart>
-void InsertionSort(const unsigned char* text, TStart* words, std::size_t count, std::size_t depth) {
-    for (std::size_t i = 1; i < count; ++i) {
-        for (std::size_t j = i; j > 0 && Below(text, words[j], words[j - 1], depth); --j) {
-            std::swap(words[j], words[j - 1]);
+// A word's next KeyBytes bytes, the first the highest, and zeros past its end, so that keys
+// compare as the words do and a shorter word sorts first.
+inline std::uint64_t KeyAt(const unsigned char* bytes) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < KeyBytes; ++i) {
+        if (bytes[i] == 0) {
+            return i == 0 ? 0 : key << (8 * (KeyBytes - i));
         }
+        key = (key << 8) | bytes[i];
     }
+    return key;
 }
 
-// Sorts words that share their first depth bytes into ascending byte order: a three-way radix
-// quicksort, which looks at each byte of a shared prefix once instead of at every comparison.
-// Deep prefixes and unlucky pivots hand over to std::sort, so neither the stack nor the time
-// can grow without bound.
-template <typename TStart>
-void SortWords(const unsigned char* text, TStart* words, std::size_t count, std::size_t depth,
-               int budget) {
-    while (count > 1) {
-        if (count < InsertionSortBelow) {
-            InsertionSort(text, words, count, depth);
-            return;
-        }
-        if (depth > MaxRadixDepth || budget-- <= 0) {
-            std::sort(words, words + count,
-                      [text, depth](TStart a, TStart b) { return Below(text, a, b, depth); });
-            return;
-        }
-        const int a = ByteAt(text, words[0], depth), b = ByteAt(text, words[count / 2], depth),
-                  c = ByteAt(text, words[count - 1], depth);
-        const int pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
-        std::size_t less = 0, i = 0, greater = count;
-        while (i < greater) {
-            const int byte = ByteAt(text, words[i], depth);
-            if (byte < pivot) {
-                std::swap(words[less++], words[i++]);
-            } else if (byte > pivot) {
-                std::swap(words[i], words[--greater]);
-            } else {
-                ++i;
+// A word ended within its key when the key's last byte is zero.
+inline bool EndsWithin(std::uint64_t key) {
+    return (key & 0xFF) == 0;
+}
+
+template <typename TStart> struct TKeyedWord {
+    std::uint64_t Key;
+    TStart Start;
+};
+
+// Marks a word that repeats the one before it in the sorted order.
+template <typename TStart> constexpr TStart Repeat = std::numeric_limits<TStart>::max();
+
+template <typename TStart> void SortByKey(TKeyedWord<TStart>* words, std::size_t count) {
+    if (count < InsertionSortBelow) {
+        for (std::size_t i = 1; i < count; ++i) {
+            const TKeyedWord<TStart> word = words[i];
+            std::size_t j = i;
+            for (; j > 0 && word.Key < words[j - 1].Key; --j) {
+                words[j] = words[j - 1];
             }
+            words[j] = word;
         }
-        SortWords(text, words, less, depth, budget);
-        // Words that ended here are equal.
-        if (pivot > 0) {
-            SortWords(text, words + less, greater - less, depth + 1, budget);
-        }
-        words += greater;
-        count -= greater;
+        return;
     }
-}
-
-// Moves every word into its bucket, which starts at starts[bucket], in place.
-template <typename TStart>
-void DealIntoBuckets(const unsigned char* text, TStart* words, const TBucketStarts& starts) {
-    TBucketStarts next = starts;
-    for (std::size_t bucket = 0; bucket < WordBuckets; ++bucket) {
-        while (next[bucket] < starts[bucket + 1]) {
-            TStart word = words[next[bucket]];
-            for (std::size_t home = BucketOf(text + word); home != bucket;
-                 home = BucketOf(text + word)) {
-                std::swap(word, words[next[home]++]);
-            }
-            words[next[bucket]++] = word;
-        }
-    }
-}
-
-template <typename TStart>
-void SortBuckets(const unsigned char* text, TStart* words, const TBucketStarts& starts) {
-    // The largest buckets are taken first, so that the threads end at about the same time.
-    std::array<std::uint16_t, WordBuckets> order;
-    std::iota(order.begin(), order.end(), std::uint16_t{0});
-    auto size = [&starts](std::size_t bucket) { return starts[bucket + 1] - starts[bucket]; };
-    std::sort(order.begin(), order.end(),
-              [&size](std::uint16_t a, std::uint16_t b) { return size(a) > size(b); });
-    const std::size_t threads = starts[WordBuckets] >= SortOnThreadsFrom
-                                    ? std::min<std::size_t>(Workers(), MaxSortThreads)
-                                    : 1;
-    RunInParallel(WordBuckets, threads, [text, words, &starts, &order, &size](std::size_t i) {
-        const std::size_t bucket = order[i];
-        // A bucket of one-letter words holds one word, however often.
-        if (bucket % SecondBytes != 0) {
-            SortWords(text, words + starts[bucket], size(bucket), BucketBytes, PartitionBudget);
-        }
+    std::sort(words, words + count, [](const TKeyedWord<TStart>& a, const TKeyedWord<TStart>& b) {
+        return a.Key < b.Key;
     });
 }
+
+// A run of words that share their first Depth bytes and still need sorting.
+struct TRun {
+    std::size_t First, Count, Depth;
+};
 
 } // namespace
 
 template <typename TStart>
-void SortWordStarts(const unsigned char* text, TStart* words, TBucketStarts& counts) {
-    std::partial_sum(counts.begin(), counts.end(), counts.begin());
-    DealIntoBuckets(text, words, counts);
-    SortBuckets(text, words, counts);
+std::size_t SortUniqueWords(const unsigned char* text, TStart* words, std::size_t count,
+                            std::size_t depth) {
+    if (count == 0) {
+        return 0;
+    }
+    std::vector<TKeyedWord<TStart>> keyed(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        keyed[i].Start = words[i];
+    }
+    // Each run is sorted by its words' next bytes; a run of equal keys in which the words go on
+    // is sorted again by the bytes after, one that ends keeps its first word and marks the rest.
+    // The runs wait on a list of their own, not on the stack, however long a shared prefix is.
+    std::vector<TRun> runs{{0, count, depth}};
+    while (!runs.empty()) {
+        const TRun run = runs.back();
+        runs.pop_back();
+        TKeyedWord<TStart>* const part = keyed.data() + run.First;
+        for (std::size_t i = 0; i < run.Count; ++i) {
+            part[i].Key = KeyAt(text + part[i].Start + run.Depth);
+        }
+        SortByKey(part, run.Count);
+        for (std::size_t first = 0; first < run.Count;) {
+            std::size_t end = first + 1;
+            while (end < run.Count && part[end].Key == part[first].Key) {
+                ++end;
+            }
+            if (end - first > 1) {
+                if (EndsWithin(part[first].Key)) {
+                    for (std::size_t i = first + 1; i < end; ++i) {
+                        part[i].Start = Repeat<TStart>;
+                    }
+                } else {
+                    runs.push_back({run.First + first, end - first, run.Depth + KeyBytes});
+                }
+            }
+            first = end;
+        }
+    }
+    std::size_t kept = 0;
+    for (const TKeyedWord<TStart>& word : keyed) {
+        if (word.Start != Repeat<TStart>) {
+            words[kept++] = word.Start;
+        }
+    }
+    return kept;
 }
 
-template void SortWordStarts<std::uint32_t>(const unsigned char*, std::uint32_t*, TBucketStarts&);
-template void SortWordStarts<std::uint64_t>(const unsigned char*, std::uint64_t*, TBucketStarts&);
+template std::size_t SortUniqueWords<std::uint32_t>(const unsigned char*, std::uint32_t*,
+                                                    std::size_t, std::size_t);
+template std::size_t SortUniqueWords<std::uint64_t>(const unsigned char*, std::uint64_t*,
+                                                    std::size_t, std::size_t);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <set>
 #include <string>
@@ -116,6 +117,45 @@ TEST(WordListTextTest, LargeTextsInAnyOrderGiveTheModelsList) {
     ExpectTheModel(join());
     std::sort(words.begin(), words.end());
     ExpectTheModel(join());
+}
+
+// A text of megabytes is read in parts on several threads: words in order that repeat across a
+// part's end (each three times, in any case), then the same words out of order, each time with
+// separators of every byte that is not a letter.
+TEST(WordListTextTest, LargeTextsReadInPartsGiveTheModelsList) {
+    std::mt19937 random(13);
+    std::vector<std::string> words;
+    for (int i = 0; i < 120000; ++i) {
+        words.push_back(RandomWord(random, 1 + random() % 24, 26));
+    }
+    std::sort(words.begin(), words.end());
+    std::string separators;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        if (!std::isalpha(byte) && c != '\x1A') {
+            separators.push_back(c);
+        }
+    }
+    auto join = [&](bool inCapitals) {
+        std::string text;
+        for (const std::string& word : words) {
+            for (int copy = 0; copy < 3; ++copy) {
+                std::string written = word;
+                if (inCapitals && copy == 1) {
+                    for (char& c : written) {
+                        c = static_cast<char>(c - 'a' + 'A');
+                    }
+                }
+                text += written;
+                text += separators[random() % separators.size()];
+            }
+        }
+        return text;
+    };
+    ExpectTheModel(join(false));
+    ExpectTheModel(join(true));
+    std::shuffle(words.begin(), words.end(), random);
+    ExpectTheModel(join(true));
 }
 
 // A word longer than a step of the memory given back, which is copied in parts, among others,
