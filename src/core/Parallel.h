@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -35,9 +36,18 @@ private:
 };
 #endif
 
-// The processors this program may run on, asked once.
+// The processors this program may run on, asked once: those of its affinity mask where the
+// system tells it (as under taskset or a container's CPU set), else all the machine's.
 inline std::size_t Workers() {
-    static const std::size_t workers = std::max(1U, std::thread::hardware_concurrency());
+    static const std::size_t workers = [] {
+#if defined(__linux__) && defined(CPU_COUNT)
+        cpu_set_t set;
+        if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+            return static_cast<std::size_t>(CPU_COUNT(&set));
+        }
+#endif
+        return static_cast<std::size_t>(std::max(1U, std::thread::hardware_concurrency()));
+    }();
     return workers;
 }
 
