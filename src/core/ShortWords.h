@@ -28,8 +28,16 @@ public:
         }
     }
     // The place of the first word that begins with the letter 'a' + letter (from 0 to 26, where
-    // 26 is past the last word).
-    static constexpr std::size_t FirstPlaceOf(std::size_t letter) { return letter * Below[0]; }
+    // 26 is past the last word) and, with second from 1, whose second letter is 'a' + second - 1.
+    static constexpr std::size_t FirstPlaceOf(std::size_t letter, std::size_t second = 0) {
+        return letter * Below[0] + (second == 0 ? 0 : 1 + (second - 1) * Below[1]);
+    }
+    // True when a word was added at a place from from to before end.
+    bool AnyIn(std::size_t from, std::size_t end) const {
+        char word[Letters + 1];
+        std::size_t length = 0;
+        return Used() && from < end && Next(from, word, length) && from <= end;
+    }
     // REQUIRES: Used(), and word holds 1 to Letters letters a to z.
     void Add(const char* word, std::size_t length) {
         std::size_t place = length - 1;

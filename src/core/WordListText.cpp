@@ -318,26 +318,31 @@ template <typename TStart> void SortAndDropRepeats(const char* data, TTextWords<
     words.Kept = place;
 }
 
-// Calls take(word, length, inText, index) for every word of a load that begins with one of the
-// letters from first to before end, in ascending order: the short words and the words at their
-// starts, merged. For the latter inText is true and word points into the text; index is the
-// number of words at their starts before it.
+// The place of bucket's first short word in the short-word table.
+std::size_t FirstShortPlace(std::size_t bucket) {
+    return TShortWords::FirstPlaceOf(bucket / SecondBytes, bucket % SecondBytes);
+}
+
+// Calls take(word, length, inText, index) for every word of a load in the buckets from first to
+// before end, in ascending order: the short words and the words at their starts, merged. For the
+// latter inText is true and word points into the text; index is the number of words at their
+// starts before it.
 template <typename TStart, typename TTake>
 void ForEachInOrder(const char* data, const TTextWords<TStart>& words, std::size_t first,
                     std::size_t end, TTake take) {
     char shortWord[MaxPrefixCount + 1] = {}; // as many as a word's head, which is copied from it
     std::size_t shortLength = 0;
-    std::size_t place = TShortWords::FirstPlaceOf(first);
-    const std::size_t shortEnd = TShortWords::FirstPlaceOf(end);
+    std::size_t place = FirstShortPlace(first);
+    const std::size_t shortEnd = FirstShortPlace(end);
     auto nextShort = [&] {
         // Next moves place past the word it finds.
-        return words.Short.Used() && words.Short.Next(place, shortWord, shortLength) &&
-               place <= shortEnd;
+        return words.Short.Used() && place < shortEnd &&
+               words.Short.Next(place, shortWord, shortLength) && place <= shortEnd;
     };
     bool haveShort = nextShort();
     const TStart* const starts = words.Starts.get();
-    const std::size_t count = words.Buckets[end * SecondBytes];
-    std::size_t i = words.Buckets[first * SecondBytes];
+    const std::size_t count = words.Buckets[end];
+    std::size_t i = words.Buckets[first];
     while (haveShort || i < count) {
         if (haveShort && (i == count || ShortBelow(shortWord, data + starts[i]))) {
             take(static_cast<const char*>(shortWord), shortLength, false, i);
@@ -353,33 +358,79 @@ void ForEachInOrder(const char* data, const TTextWords<TStart>& words, std::size
     }
 }
 
-// The entries' bytes, so that the list is made at its size, counted for each first letter on
-// several threads. An entry takes up to 15 letters of the word before it: the word in the text,
-// or a copy of a short word; the first word of a letter takes none.
+// A run of buckets whose entries are counted and put together on a thread of their own. Words
+// of two buckets part within their first two letters, so that an entry takes one letter from
+// the word before it when that word is of another bucket of the same first letter, and none when
+// it begins with another letter: a range needs no word of the range before.
+struct TEntryRange {
+    std::size_t First = 0, End = 0; // the buckets
+    bool AfterSameLetter = false;   // a word before the range begins with the range's letter
+    std::size_t Bytes = 0;          // the bytes of its entries
+};
+
+// A writing thread is given about so many ranges, so that a few large buckets still spread.
+constexpr std::size_t RangesPerThread = 8;
+
+// Cuts the buckets into ranges of about equal numbers of words at their starts, as many as
+// threads can share.
 template <typename TStart>
-std::size_t CountListBytes(const char* data, const TTextWords<TStart>& words) {
-    std::array<std::size_t, TShortWords::AlphabetSize> letterBytes{};
-    const std::size_t threads =
-        words.Kept >= WordsOnThreadsFrom ? std::min(Workers(), MaxSortThreads) : 1;
-    RunInParallel(
-        TShortWords::AlphabetSize, threads, [data, &words, &letterBytes](std::size_t letter) {
-            std::size_t listBytes = 0;
-            char previousShort[MaxPrefixCount + 1] = {};
-            const char* previous = previousShort;
-            ForEachInOrder(data, words, letter, letter + 1,
-                           [&listBytes, &previousShort, &previous](
-                               const char* word, std::size_t length, bool inText, std::size_t) {
-                               listBytes += 2 + length - SharedPrefix(previous, word);
-                               if (inText) {
-                                   previous = word;
-                               } else {
-                                   std::memcpy(previousShort, word, length + 1);
-                                   previous = previousShort;
-                               }
-                           });
-            letterBytes[letter] = listBytes;
-        });
-    return std::accumulate(letterBytes.begin(), letterBytes.end(), std::size_t{0});
+std::vector<TEntryRange> SplitIntoRanges(const TTextWords<TStart>& words, std::size_t threads) {
+    const std::size_t wanted = threads > 1 ? threads * RangesPerThread : 1;
+    const std::size_t share = std::max<std::size_t>(1, words.Kept / wanted);
+    std::vector<TEntryRange> ranges;
+    std::size_t first = 0;
+    for (std::size_t bucket = 1; bucket <= WordBuckets; ++bucket) {
+        if (bucket == WordBuckets ||
+            (ranges.size() + 1 < wanted && words.Buckets[bucket] - words.Buckets[first] >= share)) {
+            TEntryRange& range = ranges.emplace_back();
+            range.First = first;
+            range.End = bucket;
+            const std::size_t letterFirst = first - first % SecondBytes;
+            range.AfterSameLetter =
+                words.Buckets[first] > words.Buckets[letterFirst] ||
+                words.Short.AnyIn(FirstShortPlace(letterFirst), FirstShortPlace(first));
+            first = bucket;
+        }
+    }
+    return ranges;
+}
+
+// The head of the word before range's first word, as much as an entry can take from it.
+void StartRange(const TEntryRange& range, char* previousHead) {
+    previousHead[0] =
+        range.AfterSameLetter ? static_cast<char>('a' + range.First / SecondBytes) : 0;
+    previousHead[1] = '\0';
+}
+
+// Counts each range's bytes, the ranges on several threads, and gives their sum. An entry takes
+// up to 15 letters of the word before it: the word in the text, or a copy of a short word.
+template <typename TStart>
+std::size_t CountListBytes(const char* data, const TTextWords<TStart>& words,
+                           std::vector<TEntryRange>& ranges, std::size_t threads) {
+    RunInParallel(ranges.size(), threads, [data, &words, &ranges](std::size_t i) {
+        TEntryRange& range = ranges[i];
+        std::size_t listBytes = 0;
+        char previousShort[MaxPrefixCount + 1];
+        StartRange(range, previousShort);
+        const char* previous = previousShort;
+        ForEachInOrder(data, words, range.First, range.End,
+                       [&listBytes, &previousShort, &previous](const char* word, std::size_t length,
+                                                               bool inText, std::size_t) {
+                           listBytes += 2 + length - SharedPrefix(previous, word);
+                           if (inText) {
+                               previous = word;
+                           } else {
+                               std::memcpy(previousShort, word, length + 1);
+                               previous = previousShort;
+                           }
+                       });
+        range.Bytes = listBytes;
+    });
+    std::size_t listBytes = 0;
+    for (const TEntryRange& range : ranges) {
+        listBytes += range.Bytes;
+    }
+    return listBytes;
 }
 
 // Adds the entry of word, of length letters, that takes prefixCount of them from the word before.
@@ -409,36 +460,77 @@ std::size_t CountListBytes(const char* data, const TTextWords<TStart>& words) {
     lines.push_back('\n');
 }
 
-// The entries, one a line. What has been read is given back on the way: the word starts behind,
-// and in a text whose words stood in order, the text behind, even within one word; so the up to
-// 15 letters that an entry takes from the word before are kept apart.
+// Adds the entries of range to lines. With wordsRead, the word starts behind are given back on
+// the way; with textRead, the text behind each word as its letters are added, even within one
+// word, so the up to 15 letters that an entry takes from the word before are kept apart.
 template <typename TStart>
-std::string WriteEntries(const char* data, const TTextWords<TStart>& words, std::size_t listBytes) {
-    std::string lines;
-    lines.reserve(listBytes);
-    TPageReleaser wordsRead(words.Starts.get());
-    TPageReleaser textRead(data);
-    char previousHead[MaxPrefixCount + 1] = {};
-    std::size_t nextRelease = 0;
-    const bool ascending = words.Ascending;
-    ForEachInOrder(data, words, 0, TShortWords::AlphabetSize,
+void AppendRange(std::string& lines, const char* data, const TTextWords<TStart>& words,
+                 const TEntryRange& range, TPageReleaser* wordsRead, TPageReleaser* textRead) {
+    char previousHead[MaxPrefixCount + 1];
+    StartRange(range, previousHead);
+    std::size_t nextRelease = words.Buckets[range.First] + ReleaseWordsStep;
+    ForEachInOrder(data, words, range.First, range.End,
                    [&](const char* word, std::size_t length, bool inText, std::size_t index) {
+                       if (wordsRead != nullptr && index >= nextRelease) {
+                           wordsRead->ReleaseBelow(words.Starts.get() + index);
+                           if (textRead != nullptr && inText) {
+                               textRead->ReleaseBelow(word);
+                           }
+                           nextRelease = index + ReleaseWordsStep;
+                       }
                        const std::size_t prefixCount = SharedPrefix(previousHead, word);
                        // The head is kept before the letters are added: a long word's text is given
                        // back as they are.
                        const std::size_t headLength = std::min(length, MaxPrefixCount);
                        std::memcpy(previousHead, word, headLength);
                        previousHead[headLength] = '\0';
-                       AppendEntry(lines, word, length, prefixCount,
-                                   ascending && inText ? &textRead : nullptr);
-                       if (index >= nextRelease) {
-                           wordsRead.ReleaseBelow(words.Starts.get() + index);
-                           if (ascending && inText) {
-                               textRead.ReleaseBelow(word);
-                           }
-                           nextRelease = index + ReleaseWordsStep;
-                       }
+                       AppendEntry(lines, word, length, prefixCount, inText ? textRead : nullptr);
                    });
+}
+
+// The entries, one a line. The ranges are put together on several threads, a few at a time, each
+// into a piece of its own that is then added in order; a range far larger than its share, as one
+// enormous word makes, is added straight to the list instead. What has been read is given back
+// after each few: the word starts behind, and in a text whose words stood in order, the text
+// behind.
+template <typename TStart>
+std::string WriteEntries(const char* data, const TTextWords<TStart>& words,
+                         const std::vector<TEntryRange>& ranges, std::size_t listBytes,
+                         std::size_t threads) {
+    std::string lines;
+    lines.reserve(listBytes);
+    TPageReleaser wordsRead(words.Starts.get());
+    TPageReleaser textRead(data);
+    TPageReleaser* const textReleaser = words.Ascending ? &textRead : nullptr;
+    const std::size_t largeRange =
+        std::max(ReleaseStep, 2 * listBytes / std::max<std::size_t>(1, ranges.size()));
+    std::vector<std::string> pieces(threads);
+    for (std::size_t first = 0; first < ranges.size(); first += threads) {
+        const std::size_t end = std::min(ranges.size(), first + threads);
+        if (end - first > 1) {
+            RunInParallel(end - first, threads, [&](std::size_t i) {
+                const TEntryRange& range = ranges[first + i];
+                if (range.Bytes <= largeRange) {
+                    pieces[i].reserve(range.Bytes);
+                    AppendRange(pieces[i], data, words, range, nullptr, nullptr);
+                }
+            });
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            std::string& piece = pieces[i - first];
+            if (end - first > 1 && ranges[i].Bytes <= largeRange) {
+                lines.append(piece);
+                std::string().swap(piece);
+            } else {
+                AppendRange(lines, data, words, ranges[i], &wordsRead, textReleaser);
+            }
+        }
+        const std::size_t next = words.Buckets[ranges[end - 1].End];
+        wordsRead.ReleaseBelow(words.Starts.get() + next);
+        if (textReleaser != nullptr && next < words.Kept) {
+            textRead.ReleaseBelow(data + words.Starts[next]);
+        }
+    }
     return lines;
 }
 
@@ -453,11 +545,14 @@ template <typename TStart> void LoadWords(std::string text, TStringList& list) {
     if (!words.Ascending || words.Repeated) {
         SortAndDropRepeats(data, words);
     }
-    const std::size_t listBytes = CountListBytes(data, words);
+    const std::size_t threads =
+        words.Kept >= WordsOnThreadsFrom ? std::min(Workers(), MaxSortThreads) : 1;
+    std::vector<TEntryRange> ranges = SplitIntoRanges(words, threads);
+    const std::size_t listBytes = CountListBytes(data, words, ranges, threads);
     if (listBytes >= std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("The word list is too large");
     }
-    list.LoadFromOwnedBytes(WriteEntries(data, words, listBytes));
+    list.LoadFromOwnedBytes(WriteEntries(data, words, ranges, listBytes, threads));
 }
 
 } // namespace
