@@ -5,6 +5,8 @@
 //                             as often as there)
 //   requests SEED COUNT LIST  COUNT requests of one to three words of LIST, each spelt by the
 //                             request keypad (no Q: words with a q are never chosen), joined by 1
+//   shuffle SEED FILE         the lines of FILE in a random order, as a list merged from several
+//                             sources or exported from a database stands
 //   blocks FILE               FILE written to standard output in blocks of 1 MiB
 //   read FILE                 FILE read with read() in blocks of 1 MiB, nothing written
 //   latency                   the time of one memory read that waits for the one before, in
@@ -136,6 +138,26 @@ int MakeRequests(unsigned seed, std::size_t count, const char* list) {
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() ? 0 : 1;
 }
 
+int Shuffle(unsigned seed, const char* name) {
+    const std::string text = ReadAll(name);
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        lines.emplace_back(text.data() + start, end - start);
+        start = end + 1;
+    }
+    std::mt19937_64 random(seed);
+    std::shuffle(lines.begin(), lines.end(), random);
+    std::string out;
+    out.reserve(text.size() + 1);
+    for (const std::string_view line : lines) {
+        out += line;
+        out += '\n';
+    }
+    return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() ? 0 : 1;
+}
+
 int Blocks(const char* name, bool write) {
     const int fd = ::open(name, O_RDONLY);
     if (fd < 0) {
@@ -208,6 +230,9 @@ int main(int argc, char** argv) {
         return MakeRequests(static_cast<unsigned>(std::stoul(argv[2])), std::stoul(argv[3]),
                             argv[4]);
     }
+    if (command == "shuffle" && argc == 4) {
+        return Shuffle(static_cast<unsigned>(std::stoul(argv[2])), argv[3]);
+    }
     if ((command == "blocks" || command == "read") && argc == 3) {
         return Blocks(argv[2], command == "blocks");
     }
@@ -215,6 +240,6 @@ int main(int argc, char** argv) {
         return Latency();
     }
     std::fprintf(stderr, "usage: wendrake-bench-tool words|requests SEED COUNT FILE | "
-                         "blocks|read FILE | latency\n");
+                         "shuffle SEED FILE | blocks|read FILE | latency\n");
     return 2;
 }
