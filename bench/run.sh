@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reproduces every performance figure: builds with benchmarks in build-bench/, installs Debian's
 # wamerican-huge, makes two synthetic lists of 2 and 5 million words with its length and letter
-# distribution (fixed seeds, kept in build-bench/lists/), runs the Google Benchmark binary, then
+# distribution and the same words in a random order (fixed seeds, kept in build-bench/lists/), runs the Google Benchmark binary, then
 # times the real programs against their baselines, each side measured in this run, and prints
 # each ratio beside its goal.
 # Reading the output: a section a goal ("== Goal N: ..."), each line a measured figure, its
@@ -10,8 +10,8 @@
 # stops the script.
 #   bench/run.sh            everything
 #   QUICK=1 bench/run.sh    fewer repetitions, no Google Benchmark
-#   GOALS="3 6" bench/run.sh  only the goals named: 1 to 4, 6, phone, window (and bench, the
-#                           Google Benchmark run); unset runs them all
+#   GOALS="3 6" bench/run.sh  only the goals named: 1 to 4, 6, cores (two cores against one),
+#                           phone, window (and bench, the Google Benchmark run); unset runs them all
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test bench
@@ -44,6 +44,12 @@ mkdir -p "$lists"
 [ -s "$lists/words-5M.txt" ] || "$tool" words 5 5000000 "$huge" >"$lists/words-5M.txt"
 declare -A list=([huge]=$huge [2M]=$lists/words-2M.txt [5M]=$lists/words-5M.txt)
 sizes=(huge 2M 5M)
+# The same words in a random order, as a list made by a script, merged from several sources or
+# exported from a database stands.
+[ -s "$lists/random-2M.txt" ] || "$tool" shuffle 2 "$lists/words-2M.txt" >"$lists/random-2M.txt"
+[ -s "$lists/random-5M.txt" ] || "$tool" shuffle 5 "$lists/words-5M.txt" >"$lists/random-5M.txt"
+declare -A random_list=([2M]=$lists/random-2M.txt [5M]=$lists/random-5M.txt)
+random_sizes=(2M 5M)
 
 # The median wall time in milliseconds of a command over $reps runs, its standard input from the
 # file IN and its standard output to /dev/null. Usage: median_ms IN COMMAND...
@@ -100,7 +106,7 @@ fi
 
 if wanted 1; then
 echo "== Goal 1: 100,000 real-word requests, whole process (median of $reps; bytes checked equal)"
-declare -A per_request per_batch base_batch words_found lines_found
+declare -A per_request per_batch base_batch one_thread words_found lines_found
 for size in "${sizes[@]}"; do
   file=${list[$size]}
   "$tool" requests 1 100000 "$file" >"$work/requests-$size.txt"
@@ -127,6 +133,11 @@ for size in "${sizes[@]}"; do
   head -n 2100000 "$work/batch-$size.txt" >"$work/baseline-batch-$size.txt"
   base_batch_ms=$(median_ms "$work/baseline-batch-$size.txt" "$baseline" "$file")
   base_batch[$size]=$(calc "($base_batch_ms - $base_ms) / 2000" 3)
+  # The command line on one thread (--jobs 1) over the same 2,000,000 more: a request against the
+  # baseline's, the load out of both.
+  one_ms=$(median_ms "$work/requests-$size.txt" "$cli" --jobs 1 --dictionary "$file")
+  one_batch_ms=$(median_ms "$work/baseline-batch-$size.txt" "$cli" --jobs 1 --dictionary "$file")
+  one_thread[$size]=$(calc "($one_batch_ms - $one_ms) / 2000" 3)
   rm -f "$work/batch-$size.txt" "$work/baseline-batch-$size.txt"
   # The time of one request alone, and the index's size, in process on one thread.
   WENDRAKE_BENCH_WORDS=$file "$build/bench/wendrake-bench" --benchmark_repetitions=3 \
@@ -139,7 +150,9 @@ for size in "${sizes[@]}"; do
   lines_found[$size]=$(awk '$1 == "Requests/words_digit_index_median" { sub(/.*lines_per_request=/, ""); print $1 }' "$work/in-process.txt")
   echo "$size: baseline $base_ms ms, wendrake-cli $ours_ms ms ($lines lines): ratio $ratio" \
     "(goal at most 1.5, $(verdict "$ratio" 1.5)); in a batch a request adds ${per_batch[$size]} us" \
-    "(the baseline's ${base_batch[$size]} us);" \
+    "(the baseline's ${base_batch[$size]} us), on one thread ${one_thread[$size]} us: ratio" \
+    "$(calc "${one_thread[$size]} / ${base_batch[$size]}") (goal at most 1.0," \
+    "$(verdict "$(calc "${one_thread[$size]} / ${base_batch[$size]}")" 1.0));" \
     "in process ${per_request[$size]} us a request alone, finding ${words_found[$size]} words" \
     "and ${lines_found[$size]} lines;" \
     "the digit-key index builds in $build_ms ms and holds ${index_bytes[$size]} bytes a word" \
@@ -174,6 +187,15 @@ for size in "${sizes[@]}"; do
 done
 per_word=$(calc "(${load_ms[5M]} / ${word_count[5M]}) / (${load_ms[huge]} / ${word_count[huge]})")
 echo "cost a word at 5M against huge: $per_word (goal at most 1.3, $(verdict "$per_word" 1.3))"
+# A list in a random order is sorted by the load; the hash map needs no order.
+for size in "${random_sizes[@]}"; do
+  file=${random_list[$size]}
+  base_ms=$(median_ms /dev/null "$baseline" "$file")
+  ours_ms=$(median_ms /dev/null "$cli" --dictionary "$file" --count 2)
+  ratio=$(calc "$ours_ms / $base_ms")
+  echo "$size in a random order: baseline load $base_ms ms, wendrake-cli $ours_ms ms: ratio" \
+    "$ratio (goal at most 1.0, $(verdict "$ratio" 1.0)); in order it loads in ${load_ms[$size]} ms"
+done
 echo
 fi
 
@@ -197,6 +219,14 @@ for size in "${sizes[@]}"; do
   text_kb=$(peak_kb /dev/null "$cli" --dictionary "$file" 43556)
   ratio=$(calc "($text_kb - $base_kb) * 1024 / $text_bytes")
   echo "$size text: file $text_bytes bytes, the load peaks $(( (text_kb - base_kb) * 1024 )) bytes" \
+    "above: $ratio times the file (goal at most 2, $(verdict "$ratio" 2))"
+done
+for size in "${random_sizes[@]}"; do
+  file=${random_list[$size]}
+  text_bytes=$(stat -c %s "$file")
+  text_kb=$(peak_kb /dev/null "$cli" --dictionary "$file" 43556)
+  ratio=$(calc "($text_kb - $base_kb) * 1024 / $text_bytes")
+  echo "$size text in a random order: the load peaks $(( (text_kb - base_kb) * 1024 )) bytes" \
     "above: $ratio times the file (goal at most 2, $(verdict "$ratio" 2))"
 done
 head -c 200000000 /dev/zero | tr '\0' 'a' >"$work/enormous.txt"
@@ -290,6 +320,29 @@ if [ -n "$packaged" ]; then
 else
   echo "packaged build: none in build-package/ (scripts/package.sh makes it)"
 fi
+echo
+fi
+
+if wanted cores; then
+echo "== Two cores against one: each under taskset -c 0,1 against taskset -c 0 (median of $reps)"
+# No load and no request may be slower on two cores than on one: the threads a load starts are as
+# many as the processors it may run on.
+for size in huge 5M; do
+  [ -s "$work/requests-$size.txt" ] || "$tool" requests 1 100000 "${list[$size]}" >"$work/requests-$size.txt"
+done
+cores_case() {
+  local what=$1 in=$2; shift 2
+  local one two ratio
+  one=$(median_ms "$in" taskset -c 0 "$@")
+  two=$(median_ms "$in" taskset -c 0,1 "$@")
+  ratio=$(calc "$two / $one")
+  echo "$what: one core $one ms, two cores $two ms: ratio $ratio (goal at most 1.0, $(verdict "$ratio" 1.0))"
+}
+cores_case "5M text load in order" /dev/null "$cli" --dictionary "${list[5M]}" --count 2
+cores_case "5M text load in a random order" /dev/null "$cli" --dictionary "${random_list[5M]}" --count 2
+cores_case "5M compressed load" /dev/null "$cli" --dictionary "$work/5M.Dic" --count 2
+cores_case "100,000 requests on huge" "$work/requests-huge.txt" "$cli" --dictionary "$work/huge.Dic"
+cores_case "100,000 requests at 5M" "$work/requests-5M.txt" "$cli" --dictionary "$work/5M.Dic"
 echo
 fi
 
