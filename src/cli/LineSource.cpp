@@ -1,5 +1,6 @@
 #include "LineSource.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -54,16 +55,33 @@ bool TDescriptorSource::ReadMore() {
 }
 
 bool TDescriptorSource::Next(std::string& line) {
+    // An overlong line keeps this much, enough to tell it from a line that fits with its CR.
+    constexpr std::size_t KeptBytes = MaxLineBytes + 1;
+    bool taken = false; // line holds the line's start, and the rest is being skipped
+    bool cut = false;   // bytes of the line were left out
     std::size_t searched = Start;
     for (;;) {
         const std::size_t end = Buffer.find('\n', searched);
+        const std::size_t stop = end == std::string::npos ? Buffer.size() : end;
+        if (!taken && (end != std::string::npos || stop - Start >= KeptBytes)) {
+            line.assign(Buffer, Start, std::min(stop - Start, KeptBytes));
+            taken = true;
+            cut = stop - Start > KeptBytes;
+        } else if (taken && stop > Start) {
+            cut = true;
+        }
         if (end != std::string::npos) {
-            line.assign(Buffer, Start, end - Start);
             Start = end + 1;
             break;
         }
+        if (taken) {
+            Start = Buffer.size(); // the skipped bytes need no room
+        }
         searched = Buffer.size() - Start; // where the search goes on once the bytes move down
         if (!ReadMore()) {
+            if (taken) {
+                break;
+            }
             if (Start == Buffer.size()) {
                 return false;
             }
@@ -72,7 +90,7 @@ bool TDescriptorSource::Next(std::string& line) {
             break;
         }
     }
-    if (!line.empty() && line.back() == '\r') {
+    if (!cut && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }
     return true;

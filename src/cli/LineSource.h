@@ -6,7 +6,17 @@
 #include <cstddef>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The most bytes of a line that is answered, far beyond any request or number. A descriptor's
+// longer line is kept only to its first MaxLineBytes + 1 bytes, the rest skipped up to its line
+// break, so that its size costs no memory; the work refuses every line this tells, and the batch
+// goes on with the next.
+inline constexpr std::size_t MaxLineBytes = std::size_t{1} << 16;
+inline bool IsOverlongLine(std::string_view line) {
+    return line.size() > MaxLineBytes;
+}
 
 // The lines of a batch, read by one thread at a time.
 class TLineSource {
@@ -43,7 +53,8 @@ private:
 };
 
 // The lines of an open file read straight from its descriptor (standard input), by the same
-// rules as TStreamSource: the program then needs no C++ stream, whose setup would take a fifth
+// rules as TStreamSource, but for a line longer than MaxLineBytes, which is cut (its carriage
+// return then kept): the program then needs no C++ stream, whose setup would take a fifth
 // of a short run's start. A read that fails (a closed descriptor, a folder) throws
 // std::runtime_error naming standard input, so that the batch stops instead of taking it for
 // the end.

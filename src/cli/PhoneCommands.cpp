@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "CliOptions.h"
+#include "LineSource.h"
+#include "MessageText.h"
 #include "OrderedBatch.h"
 
 namespace {
@@ -16,6 +18,12 @@ public:
         : Finder(finder), Run(run), Prefixed(prefixed) {}
 
     void operator()(std::string_view input, TBatchSink& sink) {
+        if (IsOverlongLine(input)) {
+            Refuse(QuotedStart(input) + " is not a phone number: it is longer than " +
+                       std::to_string(MaxLineBytes) + " bytes",
+                   sink);
+            return;
+        }
         Head.clear();
         if (Prefixed) {
             Head.append(input).push_back('\t');

@@ -153,6 +153,7 @@ int AnswerPhoneRequests(TDic& dictionary, const TOptions& options, int jobs, TSt
 }
 
 // Answers the requests in the mode asked for; none when --save - has taken standard output.
+// ExitUsage when some request was refused.
 int AnswerRequests(TDic& dictionary, const TOptions& options, TStdWriter& output) {
     if (IsStandardStream(options.Save)) {
         return ExitSuccess;
@@ -161,12 +162,11 @@ int AnswerRequests(TDic& dictionary, const TOptions& options, TStdWriter& output
     if (options.Phone || options.ToDigits) {
         return AnswerPhoneRequests(dictionary, options, jobs, output);
     }
-    if (options.Requests.size() == 1) {
-        AnswerRequest(dictionary, options.Requests[0], options.Count, output);
-    } else {
-        AnswerBatch(dictionary, options.Requests, options.Count, jobs, output);
-    }
-    return ExitSuccess;
+    const bool refused =
+        options.Requests.size() == 1
+            ? AnswerRequest(dictionary, options.Requests[0], options.Count, output)
+            : AnswerBatch(dictionary, options.Requests, options.Count, jobs, output);
+    return refused ? ExitUsage : ExitSuccess;
 }
 
 int Run(int argc, char** argv) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "CliOptions.h"
+#include "MessageText.h"
 #include "UDict.h"
 #include "WordFinder.h"
 
@@ -55,9 +57,19 @@ private:
     TBatchSink& Sink;
 };
 
+// The message for a request too long to answer.
+std::string OverlongMessage(std::string_view request) {
+    return ProgramMessage(QuotedStart(request) + " is not answered: it is longer than " +
+                          std::to_string(MaxLineBytes) + " bytes");
+}
+
 } // namespace
 
-void AnswerRequest(TDic& dictionary, const std::string& request, bool count, TStdWriter& output) {
+bool AnswerRequest(TDic& dictionary, const std::string& request, bool count, TStdWriter& output) {
+    if (IsOverlongLine(request)) {
+        output.Err(OverlongMessage(request));
+        return true;
+    }
     TRequest answered(dictionary, request);
     if (count) {
         TOutputSink(output).Append(answered.LineCount());
@@ -65,9 +77,10 @@ void AnswerRequest(TDic& dictionary, const std::string& request, bool count, TSt
         TOutputText text(output);
         answered.EmitText("", text);
     }
+    return false;
 }
 
-void AnswerBatch(TDic& dictionary, const std::vector<std::string>& requests, bool count, int jobs,
+bool AnswerBatch(TDic& dictionary, const std::vector<std::string>& requests, bool count, int jobs,
                  TStdWriter& output) {
     // Requests share the dictionary only where it allows them to; else one thread answers.
     if (!PrepareSharedRequests(dictionary)) {
@@ -81,6 +94,11 @@ void AnswerBatch(TDic& dictionary, const std::vector<std::string>& requests, boo
     // standard output are: in blocks, not line by line.
     auto answer = [&dictionary, count, prefix = std::string()](std::string_view request,
                                                                TBatchSink& sink) mutable {
+        if (IsOverlongLine(request)) {
+            sink.Err(OverlongMessage(request));
+            sink.Mark();
+            return;
+        }
         const TRequest answered(dictionary, request);
         if (count) {
             OutCount(sink, request, answered.LineCount());
@@ -90,5 +108,5 @@ void AnswerBatch(TDic& dictionary, const std::vector<std::string>& requests, boo
         TBatchText text(sink);
         answered.EmitText(prefix, text, BatchBlockSize);
     };
-    RunOrderedBatch(source, [&answer] { return TLineWork(answer); }, output, {jobs});
+    return RunOrderedBatch(source, [&answer] { return TLineWork(answer); }, output, {jobs});
 }

@@ -11,10 +11,12 @@
 
 class TDic;
 
-// Answers request, writing its lines (or their count) to output.
-void AnswerRequest(TDic& dictionary, const std::string& request, bool count, TStdWriter& output);
+// Answers request, writing its lines (or their count) to output. A request longer than
+// MaxLineBytes is refused with a message on standard error; true when it was.
+bool AnswerRequest(TDic& dictionary, const std::string& request, bool count, TStdWriter& output);
 
 // Answers every request, or when there are none every line of standard input, each line after
-// the request's text and a tab, on jobs threads.
-void AnswerBatch(TDic& dictionary, const std::vector<std::string>& requests, bool count, int jobs,
+// the request's text and a tab, on jobs threads; a line longer than MaxLineBytes is refused as
+// AnswerRequest refuses it, and the batch goes on. True when some line was refused.
+bool AnswerBatch(TDic& dictionary, const std::vector<std::string>& requests, bool count, int jobs,
                  TStdWriter& output);

@@ -1,5 +1,7 @@
 #include "MessageText.h"
 
+#include <algorithm>
+
 #include "AccentFolding.h"
 
 namespace {
@@ -59,11 +61,16 @@ std::string QuotedText(std::string_view text) {
     if (text.size() <= MaxQuotedBytes) {
         return '"' + PrintableText(text) + '"';
     }
-    std::size_t cut = MaxQuotedBytes;
+    return QuotedStart(text) + " (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string QuotedStart(std::string_view text) {
+    std::size_t cut = std::min(text.size(), MaxQuotedBytes);
     // Back to the start of the character the cut falls in: a continuation byte is 10xxxxxx.
-    for (int k = 0; k < 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++k) {
+    for (int k = 0;
+         k < 3 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80;
+         ++k) {
         --cut;
     }
-    return '"' + PrintableText(text.substr(0, cut)) + "\"... (" + std::to_string(text.size()) +
-           " bytes)";
+    return '"' + PrintableText(text.substr(0, cut)) + "\"...";
 }

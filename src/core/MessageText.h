@@ -20,3 +20,6 @@ std::string PrintableText(std::string_view text);
 // bytes is cut at a character's start at most that far in and followed by its size:
 // "\"12345...\"... (52428800 bytes)".
 std::string QuotedText(std::string_view text);
+// The start of a text that was read only in part, as QuotedText shows a long one but without a
+// size: "\"12345...\"...".
+std::string QuotedStart(std::string_view text);

@@ -57,6 +57,55 @@ TEST_F(CliFailureTest, MemoryLimitTooSmallForTheDictionaryIsReported) {
     std::printf("the program starts with %ld KB of address space\n", least);
 }
 
+// A line far longer than any request or number is read only up to the bound, so that a memory
+// limit with room for the batch and little more holds it; the line is refused, and the batch
+// answers the lines after it.
+TEST_F(CliFailureTest, AHugeLineIsRefusedAndTheBatchGoesOn) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    const std::string huge(100u << 20, '4');
+    const std::string refused = "wendrake-cli: \"" + std::string(256, '4') + "\"... is not ";
+    const std::string bound = "it is longer than 65536 bytes\n";
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string First, Last;
+        std::string Out, Err;
+    };
+    const std::vector<TCase> cases = {
+        {{"--jobs", "1"},
+         "43556",
+         "4663",
+         "43556\t HELLO\n4663\t GONE\n4663\t GOOD\n4663\t GOOF\n4663\t HOME\n4663\t HONE\n"
+         "4663\t HOOD\n4663\t HOOF\n",
+         refused + "answered: " + bound},
+        {{"--phone", "--top", "1", "--jobs", "1"},
+         "+1 800 356 9377",
+         "+1 800 356 9378",
+         "+1 800 356 9377\t+1-800-FLOWERS\n+1 800 356 9378\t+1-800-ELM-WEST\n",
+         refused + "a phone number: " + bound},
+    };
+    for (TCase c : cases) {
+        SCOPED_TRACE(c.Arguments.front());
+        c.Arguments.insert(c.Arguments.begin(), {"--dictionary", FullDic});
+        const std::string small = c.First + "\n" + c.Last + "\n";
+        long least = 0;
+        for (long kb = 8192; kb <= 512 * 1024 && least == 0; kb += 4096) {
+            const TResult answered =
+                Run(c.Arguments, "export LC_ALL=C; ulimit -v " + std::to_string(kb) + ";", "",
+                    WENDRAKE_CLI, small);
+            if (answered.Status == 0 && answered.Out == c.Out && answered.Err.empty()) {
+                least = kb;
+            }
+        }
+        ASSERT_GT(least, 0) << "the batch runs under no limit up to 512 MB";
+        const TResult result = Run(
+            c.Arguments, "export LC_ALL=C; ulimit -v " + std::to_string(least + 32 * 1024) + ";",
+            "", WENDRAKE_CLI, c.First + "\n" + huge + "\n" + c.Last + "\n");
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Out, c.Out);
+        EXPECT_EQ(result.Err, c.Err);
+    }
+}
+
 TEST_F(CliFailureTest, OutputThatCannotBeWrittenIsStatusOne) {
     const std::string full =
         "wendrake-cli: cannot write to standard output: No space left on device\n";

@@ -144,6 +144,51 @@ TEST(OrderedBatchTest, DescriptorLinesAreTheStreamsLines) {
     }
 }
 
+// The lines of bytes written to a temporary file and read back from its descriptor.
+std::vector<std::string> DescriptorLines(const std::string& input) {
+    std::FILE* file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    EXPECT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+    std::fflush(file);
+    std::rewind(file);
+    TDescriptorSource source(fileno(file));
+    std::vector<std::string> lines;
+    for (std::string line; source.Next(line);) {
+        lines.push_back(line);
+    }
+    std::fclose(file);
+    return lines;
+}
+
+// A line up to the bound is read whole, with or without its CR; a longer one, however long, is
+// kept to one byte beyond the bound, which tells it, and the next line is read as usual.
+TEST(OrderedBatchTest, DescriptorLinesBeyondTheBoundAreCut) {
+    const std::string fits(MaxLineBytes, 'x');
+    const std::string over(MaxLineBytes + 1, 'x');
+    const std::string huge(3u << 20, 'x');
+    struct TCase {
+        std::string Name, Input;
+        std::vector<std::string> Lines;
+    };
+    const std::vector<TCase> cases = {
+        {"at the bound", fits + "\nnext\n", {fits, "next"}},
+        {"at the bound with CR", fits + "\r\nnext", {fits, "next"}},
+        {"one beyond", over + "\nnext\n", {over, "next"}},
+        {"one beyond with CR", over + "\r\nnext\n", {over, "next"}},
+        {"a CR inside the cut stays", fits + "\ry\nnext", {fits + "\r", "next"}},
+        {"3 MB", "first\n" + huge + "\nnext\n", {"first", over, "next"}},
+        {"3 MB at the end", "first\n" + huge, {"first", over}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::string> lines = DescriptorLines(c.Input);
+        EXPECT_EQ(lines, c.Lines);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(IsOverlongLine(line), line.size() > fits.size());
+        }
+    }
+}
+
 // Reads are checked against writes as they happen: the batch may be at most its chunks ahead of
 // the output, and the bytes made but not yet written stay within the spill size of each chunk.
 class TWatchedSource : public TLineSource {
