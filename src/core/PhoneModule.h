@@ -7,7 +7,9 @@
 
 #include <stddef.h>
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // What libphonenumber reads in one number. Every field but Valid is empty or 0 unless Valid is 1.
 struct TWendrakePhoneFacts {
@@ -37,4 +39,7 @@ typedef void (*TWendrakeReadPhoneNumber)(const char* number, const char* region,
 // size bytes, with a terminating zero), and gives the number of bytes they need without the
 // zero, or 0 when the call failed. The symbol's name: "WendrakePhoneRegions".
 typedef size_t (*TWendrakePhoneRegions)(char* out, size_t size);
+
+#ifdef __cplusplus
 }
+#endif

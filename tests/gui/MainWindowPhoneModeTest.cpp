@@ -89,7 +89,7 @@ QStringList WindowTexts(const QWidget& window) {
 }
 
 TEST_F(TMainWindowTest, PhoneNumberModeSaysWhatItDoesAndClearsTheResult) {
-    WriteFile("Full.Dic", "flowers hello\n");
+    WriteFile("Full.Dic", "flowers hello ohm rare mod\n");
     StartWindow();
     const QStringList digitTexts = WindowTexts(*Form);
     EXPECT_EQ(Generate("43556"), QStringList{" HELLO"});
@@ -106,6 +106,9 @@ TEST_F(TMainWindowTest, PhoneNumberModeSaysWhatItDoesAndClearsTheResult) {
     EXPECT_LE(Form->Label1->heightForWidth(Form->Label1->width()), Form->Label1->height());
     EXPECT_LE(Form->GenerateBtn->sizeHint().width(), Form->GenerateBtn->width());
     EXPECT_EQ(Generate("+1 800 356 9377"), (QStringList{"1 rendering:", "+1-800-FLOWERS"}));
+    // The area code stays digits, as on the command line: 646 would spell OHM.
+    EXPECT_EQ(Generate("(646) 727-3663"),
+              (QStringList{"3 renderings:", "646-RARE-MOD", "646-RARE-663", "646-727-3-MOD"}));
     // A number pasted from a web page, with a no-break space and an en dash.
     EXPECT_EQ(Generate(QString::fromUtf8("+1\xc2\xa0"
                                          "800\xe2\x80\x93"
