@@ -4,7 +4,7 @@
 # without debian/, wendrake_<version>-<revision>.debian.tar.xz and the .dsc) and the binary
 # packages wendrake-cli and wendrake, with their debug symbols. Changes to tracked files that are
 # not committed yet are packaged too, with a note; untracked files never are.
-# It builds them twice in the same folder, the second time later, in another time zone and with
+# It builds them twice, the second time later, in another folder, in another time zone and with
 # another umask, and fails unless both builds give the same bytes. Then it installs both packages
 # with apt-get, runs the installed programs (wendrake-cli 43556 and --to-digits, which loads the
 # phone-number module, and the window under the offscreen platform for a few seconds), and checks
@@ -48,11 +48,11 @@ orig=wendrake_$upstream.orig.tar.xz
 git archive --format=tar --prefix="wendrake-$upstream/" "$commit" -- . ':(exclude)debian' |
   xz -6 -T1 >"$build/$orig"
 
-# Builds every package in $build/work/wendrake-<version>/ and moves the results to $build/$1.
-# Usage: build_once OUTPUT [VAR=VALUE...], the variables set for dpkg-buildpackage.
+# Builds every package in WORK/wendrake-<version>/ and moves the results to $build/OUTPUT.
+# Usage: build_once OUTPUT WORK [VAR=VALUE...], the variables set for dpkg-buildpackage.
 build_once() {
-  local out=$1 work=$build/work
-  shift
+  local out=$1 work=$2
+  shift 2
   rm -rf "$work"
   mkdir -p "$work"
   cp "$build/$orig" "$work/"
@@ -68,8 +68,9 @@ build_once() {
   rm -rf "$work"
 }
 echo "== building the packages of $(git rev-parse --short HEAD) twice (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
-build_once first
-(umask 0002 && build_once second TZ=Pacific/Kiritimati)
+build_once first "$build/work"
+(umask 0002 && build_once second "$build/work-second/elsewhere" TZ=Pacific/Kiritimati)
+rm -rf "$build/work-second"
 
 # The packages and the source package, byte for byte; the .buildinfo and .changes files record
 # the build's own environment and are left out.

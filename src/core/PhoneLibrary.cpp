@@ -11,6 +11,7 @@
 
 namespace {
 
+#ifdef WENDRAKE_BUILD_TREE
 // True when folder (with its links resolved, as ProgramFolder gives it) lies in the build tree
 // that made this program.
 bool IsInsideBuildTree(const std::string& folder) {
@@ -23,6 +24,7 @@ bool IsInsideBuildTree(const std::string& folder) {
     const std::string treeFolder = tree.string() + "/";
     return folder.compare(0, treeFolder.size(), treeFolder) == 0;
 }
+#endif
 
 } // namespace
 
@@ -34,15 +36,18 @@ const TPhoneLibrary& TPhoneLibrary::Get() {
 // The module beside the program (a build tree), then where an installed program's lives,
 // then in the build tree that made the program, for tests that run from their own folders.
 // That last place is asked only by a program inside that tree: an installed program never
-// loads code from wherever it was built.
+// loads code from wherever it was built. A build without WENDRAKE_BUILD_TREE_MODULE (a package's)
+// knows no build tree at all.
 TPhoneLibrary::TPhoneLibrary() {
     const std::string folder = ProgramFolder();
     std::vector<std::string> candidates = {
         folder + WENDRAKE_PHONE_MODULE,
         folder + WENDRAKE_PHONE_MODULE_FROM_BIN WENDRAKE_PHONE_MODULE};
+#ifdef WENDRAKE_BUILD_TREE
     if (IsInsideBuildTree(folder)) {
         candidates.emplace_back(WENDRAKE_PHONE_MODULE_BUILT WENDRAKE_PHONE_MODULE);
     }
+#endif
     for (const std::string& candidate : candidates) {
         if (!FileExists(candidate)) {
             continue;
