@@ -5,9 +5,16 @@
 
 namespace {
 
+// A chunk of the table: a view of one string literal, whose length the compiler knows, so that
+// no constant evaluation counts its bytes one by one (clang stops at a step limit when it does).
+struct TChunk : std::string_view {
+    template <std::size_t Size>
+    constexpr TChunk(const char (&text)[Size]) : std::string_view(text, Size - 1) {}
+};
+
 // Every listed word in ascending byte order, its letters followed by one capital, 'A' for cost
 // 0 on: the entries lie back to back in chunks, each chunk starting and ending with an entry.
-constexpr std::string_view Chunks[] = {
+constexpr TChunk Chunks[] = {
 #include "CommonWordsTable.inc"
 };
 constexpr std::size_t ChunkCount = std::size(Chunks);
