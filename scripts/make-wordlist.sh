@@ -79,10 +79,14 @@ EOF
 rm -rf "$work/package"
 # A word's cost: a word said 100,000 times or more in the corpus's 51 million costs 0, and
 # each step of 2.5 times rarer costs one more, up to 10; a word the corpus lacks costs by its
-# SCOWL level: 10 -> 7, 20 -> 8, 35 -> 10, 50 -> 11. (A word outside the list costs 12.)
+# SCOWL level: 10 -> 7, 20 -> 8, 35 -> 10, 50 -> 11. (A word outside the list costs 12.) The
+# corpus splits contractions at the apostrophe, so that "you're", "don't" and "haven't" count
+# as re, don and haven: those three count as words it lacks.
 LC_ALL=C join -t '	' -a 1 -e 0 -o 1.1,1.2,2.2 "$work/levels.txt" "$work/counts.txt" |
-  LC_ALL=C awk -F '	' 'BEGIN { absent[10] = 7; absent[20] = 8; absent[35] = 10; absent[50] = 11 }
-    { if ($3 > 0) { cost = int(log(100000 / $3) / log(2.5)); cost = cost < 0 ? 0 : cost > 10 ? 10 : cost }
+  LC_ALL=C awk -F '	' 'BEGIN { absent[10] = 7; absent[20] = 8; absent[35] = 10; absent[50] = 11
+                                split("re don haven", list, " "); for (k in list) fragment[list[k]] = 1 }
+    { if ($1 in fragment) $3 = 0
+      if ($3 > 0) { cost = int(log(100000 / $3) / log(2.5)); cost = cost < 0 ? 0 : cost > 10 ? 10 : cost }
       else { cost = absent[$2] }
       print $1 "\t" $2 "\t" cost }' > "$work/english.txt"
 
