@@ -23,6 +23,8 @@ enum : int {
     WholeId,
     ShortestId,
     FoldAccentsId,
+    RankId,
+    SpellId,
     RegionId,
 };
 
@@ -58,6 +60,12 @@ constexpr TOptionSpec Options[] = {
     {FoldAccentsId, "fold-accents", nullptr,
      "with --phone, read a UTF-8 word list with accented letters folded to their base letters "
      "(é to E, ü to U, ß to SS)"},
+    {RankId, "rank", nullptr,
+     "with --phone, print the numbers of a batch ordered by their best rendering, best first "
+     "(ties in input order), each with that rendering"},
+    {SpellId, "spell", "WORD",
+     "with --phone, keep only the renderings that hold WORD; repeat it to keep those that hold "
+     "any of the words"},
     {RegionId, "region", "CC",
      "read numbers written without + as numbers of the country CC (default: the locale's "
      "country, else US)"},
@@ -284,6 +292,36 @@ int CheckModes(const TOptions& options) {
     if (options.ToDigits && options.Count) {
         return UsageError("--count does not apply to --to-digits");
     }
+    if (options.Rank) {
+        for (const char* other : {"--top", "--all"}) {
+            if (std::find(options.PhoneOnly.begin(), options.PhoneOnly.end(), other) !=
+                options.PhoneOnly.end()) {
+                return UsageError(std::string("--rank and ") + other + " cannot be combined");
+            }
+        }
+        if (options.Count) {
+            return UsageError("--rank and --count cannot be combined");
+        }
+    }
+    return -1;
+}
+
+// Keeps a --spell value, which must be a word of the letters A to Z in either case. Returns -1
+// to go on, or the exit status of the usage error.
+int ApplySpell(const char* value, TOptions& options) {
+    const std::string_view word(value);
+    const bool letters = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+    if (!letters) {
+        return UsageError(std::string("option --spell needs a word of the letters A to Z, not \"") +
+                          value + "\"");
+    }
+    std::string upper;
+    for (char c : word) {
+        upper += UpperAscii(c);
+    }
+    options.Spell.push_back(upper);
     return -1;
 }
 
@@ -328,6 +366,13 @@ int ApplyPhoneOption(int id, const char* value, TOptions& options) {
         options.PhoneOnly.push_back("--fold-accents");
         options.FoldAccents = true;
         break;
+    case RankId:
+        options.PhoneOnly.push_back("--rank");
+        options.Rank = true;
+        break;
+    case SpellId:
+        options.PhoneOnly.push_back("--spell");
+        return ApplySpell(value, options);
     case RegionId:
         options.PhoneModesOnly.push_back("--region");
         return ApplyRegion(value, options);

@@ -26,6 +26,8 @@ struct TOptions {
     bool All = false;
     int Last = 0; // 0: words on the subscriber number, or on every digit with Whole
     bool Whole = false;
+    bool Rank = false;              // the numbers ordered by their best rendering
+    std::vector<std::string> Spell; // in capitals; renderings must hold one of them
     int Shortest = 2;
     bool FoldAccents = false;
     std::string Region; // two capitals; empty: the locale's country, else US

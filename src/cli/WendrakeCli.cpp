@@ -147,7 +147,19 @@ int AnswerPhoneRequests(TDic& dictionary, const TOptions& options, int jobs, TSt
     run.Settings.Whole = options.Whole;
     run.Settings.Shortest = options.Shortest;
     run.Count = options.Count;
+    run.Rank = options.Rank;
+    run.Spell = options.Spell;
     run.Jobs = jobs;
+    // A word no rendering can hold is said at once, since its numbers would come out empty.
+    for (const std::string& word : options.Spell) {
+        if (static_cast<int>(word.size()) < options.Shortest) {
+            output.Err(std::string(ProgramName) + ": --spell " + word +
+                       ": shorter than --shortest, so no rendering holds it\n");
+        } else if (finder && !finder->HasWord(word)) {
+            output.Err(std::string(ProgramName) + ": --spell " + word +
+                       ": not a word of the dictionary (or excluded), so no rendering holds it\n");
+        }
+    }
     run.Inputs = options.Requests;
     return RunPhoneRequests(finder.get(), run, output) ? ExitUsage : ExitSuccess;
 }

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "AsciiCase.h"
+#include "CommonWords.h"
 #include "DigitIndex.h"
 #include "PhoneKeyTable.h"
 #include "PhoneSearch.h"
@@ -182,6 +184,82 @@ void TPhoneWords::ForEachRendering(const TPhoneNumber& number, const TPhoneSetti
         TImpl::TSource source(*Impl->Index, Impl->Table);
         (*search).Walk(source, visitor);
     }
+}
+
+void TPhoneWords::VisitRenderings(const TPhoneNumber& number, const TPhoneSettings& settings,
+                                  const std::function<bool(std::string_view)>& visit) const {
+    class TWhileVisitor : public TRenderingVisitor {
+    public:
+        explicit TWhileVisitor(const std::function<bool(std::string_view)>& visit) : Visit(visit) {}
+        bool Rendering(std::string_view text) override { return Visit(text); }
+
+    private:
+        const std::function<bool(std::string_view)>& Visit;
+    } visitor(visit);
+    TSearchLease search;
+    if (Impl->Fill(*search, number, settings)) {
+        TImpl::TSource source(*Impl->Index, Impl->Table);
+        (*search).Walk(source, visitor);
+    }
+}
+
+bool TPhoneWords::HasWord(std::string_view word) const {
+    std::string lower;
+    std::string key;
+    for (char c : word) {
+        const char letter = LowerAscii(c);
+        const char digit = StandardKeypadDigit(static_cast<unsigned char>(letter));
+        if (digit == 0) {
+            return false;
+        }
+        lower += letter;
+        key += digit;
+    }
+    bool found = false;
+    Impl->Index->ForEachWord(key, [&](std::string_view listed, unsigned char header) {
+        found = found || (listed == lower && (header & EntryExcluded) == 0);
+    });
+    return found;
+}
+
+TRenderingRank RankOfRendering(std::string_view rendering) {
+    TRenderingRank rank;
+    TCommonWords common;
+    std::string word;
+    if (!rendering.empty() && rendering.front() == '+') {
+        rendering.remove_prefix(1);
+    }
+    for (std::size_t at = 0; at <= rendering.size();) {
+        std::size_t end = rendering.find('-', at);
+        if (end == std::string_view::npos) {
+            end = rendering.size();
+        }
+        const std::string_view token = rendering.substr(at, end - at);
+        const bool letters = !token.empty() && std::all_of(token.begin(), token.end(), [](char c) {
+            return c >= 'A' && c <= 'Z';
+        });
+        if (letters) {
+            word.clear();
+            for (char c : token) {
+                word += LowerAscii(c);
+            }
+            rank.Covered += static_cast<int>(token.size());
+            rank.Words += 1;
+            rank.Score = std::min(TPhoneSearch::MaxScore, rank.Score + common.CostOf(word));
+        }
+        at = end + 1;
+    }
+    return rank;
+}
+
+bool RanksBefore(const TRenderingRank& a, const TRenderingRank& b) {
+    if (a.Covered != b.Covered) {
+        return a.Covered > b.Covered;
+    }
+    if (a.Words != b.Words) {
+        return a.Words < b.Words;
+    }
+    return a.Score < b.Score;
 }
 
 std::uint64_t TPhoneWords::Count(const TPhoneNumber& number, const TPhoneSettings& settings) const {

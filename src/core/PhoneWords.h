@@ -58,6 +58,20 @@ struct TPhoneSettings {
 // alike. The costs come with the program, not with the dictionary, so every dictionary's words
 // are ranked by them; a dictionary's own commonness tiers (its entries' flag5 and flag4) are
 // not read.
+// Where a rendering stands in the ranking, from its text alone: the digits its words cover,
+// its words and its score (the sum of their costs, up to TPhoneSearch::MaxScore). Of two
+// renderings the better has more covered, then fewer words, then the lower score.
+struct TRenderingRank {
+    int Covered = 0;
+    int Words = 0;
+    int Score = 0;
+    friend bool operator==(const TRenderingRank&, const TRenderingRank&) = default;
+};
+// The rank of a rendering as the finder writes it (capitals, tokens joined by '-').
+TRenderingRank RankOfRendering(std::string_view rendering);
+// True when a is ranked before b (the text, which decides between equal ranks, aside).
+bool RanksBefore(const TRenderingRank& a, const TRenderingRank& b);
+
 class TPhoneWords {
 public:
     // Reads the words through the dictionary's own digit-key index, the one its requests use,
@@ -76,8 +90,14 @@ public:
     // time; the view lasts until visit returns. Memory stays bounded however many there are.
     void ForEachRendering(const TPhoneNumber& number, const TPhoneSettings& settings,
                           const std::function<void(std::string_view)>& visit) const;
+    // The same until visit returns false: a caller that wants only some renderings stops there.
+    void VisitRenderings(const TPhoneNumber& number, const TPhoneSettings& settings,
+                         const std::function<bool(std::string_view)>& visit) const;
     // How many renderings ForEachRendering would give, without making them.
     std::uint64_t Count(const TPhoneNumber& number, const TPhoneSettings& settings) const;
+    // True when word (letters, either case) is a dictionary word that is not excluded, so that
+    // a rendering can hold it.
+    bool HasWord(std::string_view word) const;
 
     // Heap bytes held by the finder's indexes: its own digit-key index of the list, if it has
     // one, and its table of the costs each key's words have.
