@@ -1,6 +1,6 @@
 // The page's binding to the core: each call answers one request as the command line would, and
 // leaves what wendrake-cli would write to standard output and standard error, with its exit
-// status, for the page to take (WendrakeOutput, WendrakeErrors). The dictionaries live in the
+// status, for the page to take (WendrakeResult). The dictionaries live in the
 // module's in-memory file system, one folder for each file opened, so that the words of a page
 // are those of the last file that opened well, and a failed open leaves them as they were.
 //
@@ -179,6 +179,11 @@ int OpenDictionary(const std::string& name, std::string_view bytes) {
         }
         opened->Plain = std::make_unique<TDic>(opened->Folder);
         opened->Plain->OpenDictionary(name);
+        // Requests find their words in the digit-key index from the first on, as the command
+        // line's batches do: a page answers many.
+        if (!opened->Plain->FileName.empty()) {
+            PrepareSharedRequests(*opened->Plain);
+        }
     } catch (...) {
         ::chdir(previousFolder.c_str());
         RemoveFolder(*opened);
@@ -275,14 +280,18 @@ int ToDigits(std::string_view text, const std::string& region) {
     return ExitSuccess;
 }
 
-// Runs one call with fresh streams; whatever it throws is its message and status, as the
-// command line's boundary gives them.
-template <typename TCall> int Answer(std::size_t limit, TCall call) {
-    Output.clear();
-    Errors.clear();
-    OutputLimit = limit;
-    Truncated = false;
-    SetUserInterface(&WebUserInterface);
+// Where the last call's output and messages are, for the page to read in one step: five 32-bit
+// words.
+struct TWebResult {
+    const char* Output;
+    std::size_t OutputSize;
+    const char* Errors;
+    std::size_t ErrorsSize;
+    int Truncated; // 1 when the output was cut at its limit
+};
+TWebResult Result{};
+
+template <typename TCall> int RunCall(TCall call) {
     try {
         return call();
     } catch (const TOutputFull&) {
@@ -299,6 +308,19 @@ template <typename TCall> int Answer(std::size_t limit, TCall call) {
     }
 }
 
+// Runs one call with fresh streams; whatever it throws is its message and status, as the
+// command line's boundary gives them.
+template <typename TCall> int Answer(std::size_t limit, TCall call) {
+    Output.clear();
+    Errors.clear();
+    OutputLimit = limit;
+    Truncated = false;
+    SetUserInterface(&WebUserInterface);
+    const int status = RunCall(call);
+    Result = {Output.data(), Output.size(), Errors.data(), Errors.size(), Truncated ? 1 : 0};
+    return status;
+}
+
 std::string_view Bytes(const char* text, std::size_t size) {
     return size == 0 ? std::string_view() : std::string_view(text, size);
 }
@@ -306,7 +328,7 @@ std::string_view Bytes(const char* text, std::size_t size) {
 } // namespace
 
 // Each call takes its text as size bytes and keeps at most limit bytes of output (see
-// WendrakeTruncated); it returns the command line's exit status.
+// TWebResult); it returns the command line's exit status.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int WendrakeOpenDictionary(const char* name, std::size_t nameSize,
@@ -344,11 +366,6 @@ EMSCRIPTEN_KEEPALIVE int WendrakeToDigits(const char* text, std::size_t size, co
     return Answer(limit, [=] { return ToDigits(Bytes(text, size), region); });
 }
 
-// 1 when the last call's output was cut at its limit.
-EMSCRIPTEN_KEEPALIVE int WendrakeTruncated() {
-    return Truncated ? 1 : 0;
-}
-
 // The number of words in the open dictionary, and its file's name.
 EMSCRIPTEN_KEEPALIVE std::size_t WendrakeWordCount() {
     return Current ? static_cast<std::size_t>(Current->Plain->WordList.Count()) : 0;
@@ -359,21 +376,16 @@ EMSCRIPTEN_KEEPALIVE int WendrakeIsKnownRegion(const char* region) {
     return IsKnownPhoneRegion(region) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* WendrakeOutput() {
-    return Output.data();
+// The last call's TWebResult, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const TWebResult* WendrakeResult() {
+    return &Result;
 }
-EMSCRIPTEN_KEEPALIVE std::size_t WendrakeOutputSize() {
-    return Output.size();
-}
-EMSCRIPTEN_KEEPALIVE const char* WendrakeErrors() {
-    return Errors.data();
-}
-EMSCRIPTEN_KEEPALIVE std::size_t WendrakeErrorsSize() {
-    return Errors.size();
-}
-// Gives back the memory of the last call's output once the page has taken it.
+
+// Gives back the memory of the last call's output once the page has taken it; the page calls it
+// after a long result, and keeps the room of an ordinary one for the next.
 EMSCRIPTEN_KEEPALIVE void WendrakeReleaseOutput() {
     std::string().swap(Output);
     std::string().swap(Errors);
+    Result = {};
 }
 }

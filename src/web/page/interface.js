@@ -17,6 +17,8 @@
   // The most bytes of output a call returns; a longer result is an error, as the page could not
   // hold it as one text.
   const MaxOutput = 256 * 1024 * 1024;
+  // The output room the module keeps from one call to the next (WendrakeReleaseOutput).
+  const KeptRoom = 1024 * 1024;
 
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
@@ -26,6 +28,23 @@
   }
 
   class TUsageError extends Error {}
+
+  // size bytes of UTF-8 from heap at start as text. The lines of most requests are a few dozen
+  // ASCII bytes, read here directly, as a decoder's call costs more than a request's search.
+  function DecodeText(heap, start, size) {
+    if (size <= 64) {
+      let text = "";
+      for (let at = start; at < start + size; ++at) {
+        const byte = heap[at];
+        if (byte >= 0x80) {
+          return decoder.decode(heap.subarray(start, start + size));
+        }
+        text += String.fromCharCode(byte);
+      }
+      return text;
+    }
+    return decoder.decode(heap.subarray(start, start + size));
+  }
 
   // A whole number from low to high, as the command line reads one from its text.
   function WholeNumber(name, value, low, high) {
@@ -56,52 +75,108 @@
       }
     }
 
-    // text as UTF-8 bytes followed by a zero, so that the core may read it as a C string too;
-    // the size passed on leaves the zero out.
+    // A text as UTF-8 bytes followed by a zero, so that the core may read it as a C string too,
+    // in room of the module's that is kept from one call to the next. Put gives the room's
+    // address and the text's size without the zero.
+    class TTextRoom {
+      constructor() {
+        this.Pointer = 0;
+        this.Size = 0;
+      }
+
+      Put(text) {
+        // Most texts are a few ASCII characters, copied here directly: an encoder's call costs
+        // more than a request's search.
+        if (text.length < this.Size) {
+          const heap = Heap();
+          let at = 0;
+          for (; at < text.length; ++at) {
+            const unit = text.charCodeAt(at);
+            if (unit >= 0x80) {
+              break;
+            }
+            heap[this.Pointer + at] = unit;
+          }
+          if (at === text.length) {
+            heap[this.Pointer + at] = 0;
+            return [this.Pointer, at];
+          }
+        }
+        for (;;) {
+          if (this.Size > 0) {
+            const room = Heap().subarray(this.Pointer, this.Pointer + this.Size - 1);
+            const { read, written } = encoder.encodeInto(text, room);
+            if (read === text.length) {
+              Heap()[this.Pointer + written] = 0;
+              return [this.Pointer, written];
+            }
+            module._free(this.Pointer);
+          }
+          // UTF-8 takes at most three bytes for each UTF-16 unit.
+          this.Size = Math.max(256, text.length * 3 + 1);
+          this.Pointer = module._malloc(this.Size);
+          if (this.Pointer === 0) {
+            this.Size = 0;
+            throw new Error("not enough memory");
+          }
+        }
+      }
+    }
+    const TextRoom = new TTextRoom();
+    const RegionRoom = new TTextRoom();
+
     function WithText(text, call) {
-      const bytes = encoder.encode(text);
-      const ended = new Uint8Array(bytes.length + 1);
-      ended.set(bytes);
-      return WithBytes(ended, (pointer, size) => call(pointer, size - 1));
+      return call(...TextRoom.Put(text));
     }
 
-    // The last call's output as bytes of its own, its messages as text, and its status.
-    function Take(status) {
-      const out = module._WendrakeOutput();
-      const stdout = Heap().slice(out, out + module._WendrakeOutputSize());
-      const err = module._WendrakeErrors();
-      const stderr = decoder.decode(Heap().subarray(err, err + module._WendrakeErrorsSize()));
-      const truncated = module._WendrakeTruncated() !== 0;
-      module._WendrakeReleaseOutput();
+    // The last call's output (as text, or as bytes of its own), its messages and its status,
+    // from the module's TWebResult.
+    const ResultWords = module._WendrakeResult() >> 2;
+    function Take(status, asText) {
+      const words = module.HEAPU32;
+      const out = words[ResultWords];
+      const outSize = words[ResultWords + 1];
+      const errSize = words[ResultWords + 3];
+      const heap = Heap();
+      const stdout = asText ? DecodeText(heap, out, outSize) : heap.slice(out, out + outSize);
+      const stderr = errSize === 0 ? "" : DecodeText(heap, words[ResultWords + 2], errSize);
+      const truncated = words[ResultWords + 4] !== 0;
+      // The room of a long result goes back at once; that of an ordinary one serves the next.
+      if (outSize > KeptRoom) {
+        module._WendrakeReleaseOutput();
+      }
       return { stdout, stderr, status, truncated };
     }
 
+    // Each call gives {stdout, stderr, status, truncated}, stdout as text when asText is set,
+    // else as bytes.
     return {
       OpenDictionary(name, bytes) {
-        return WithText(name, (namePointer, nameSize) =>
-          WithBytes(bytes, (pointer, size) =>
-            Take(module._WendrakeOpenDictionary(namePointer, nameSize, pointer, size))));
+        const [namePointer, nameSize] = TextRoom.Put(name);
+        return WithBytes(bytes, (pointer, size) =>
+          Take(module._WendrakeOpenDictionary(namePointer, nameSize, pointer, size), true));
       },
-      Digits(text, count, limit) {
+      Digits(text, count, limit, asText = false) {
         return WithText(text, (pointer, size) =>
-          Take(module._WendrakeDigits(pointer, size, count ? 1 : 0, limit)));
+          Take(module._WendrakeDigits(pointer, size, count ? 1 : 0, limit), asText));
       },
       // settings: region (two capitals or ""), top, all, count, last, whole, shortest,
       // foldAccents.
-      Phone(text, settings, limit) {
-        return WithText(settings.region, (region) =>
-          WithText(text, (pointer, size) =>
-            Take(module._WendrakePhone(pointer, size, region, settings.top, settings.all ? 1 : 0,
-              settings.count ? 1 : 0, settings.last, settings.whole ? 1 : 0, settings.shortest,
-              settings.foldAccents ? 1 : 0, limit))));
+      Phone(text, settings, limit, asText = false) {
+        const [region] = RegionRoom.Put(settings.region);
+        return WithText(text, (pointer, size) =>
+          Take(module._WendrakePhone(pointer, size, region, settings.top, settings.all ? 1 : 0,
+            settings.count ? 1 : 0, settings.last, settings.whole ? 1 : 0, settings.shortest,
+            settings.foldAccents ? 1 : 0, limit), asText));
       },
-      ToDigits(text, region, limit) {
-        return WithText(region, (regionPointer) =>
-          WithText(text, (pointer, size) =>
-            Take(module._WendrakeToDigits(pointer, size, regionPointer, limit))));
+      ToDigits(text, region, limit, asText = false) {
+        const [regionPointer] = RegionRoom.Put(region);
+        return WithText(text, (pointer, size) =>
+          Take(module._WendrakeToDigits(pointer, size, regionPointer, limit), asText));
       },
       IsKnownRegion(region) {
-        return WithText(region, (pointer) => module._WendrakeIsKnownRegion(pointer) !== 0);
+        const [pointer] = RegionRoom.Put(region);
+        return module._WendrakeIsKnownRegion(pointer) !== 0;
       },
       WordCount() {
         return module._WendrakeWordCount();
@@ -157,7 +232,7 @@
       return { stdout: "", status: 1, stderr: result.stderr +
         `${ProgramName}: the result is longer than the page can hold (${MaxOutput} bytes)\n` };
     }
-    return { stdout: decoder.decode(result.stdout), stderr: result.stderr, status: result.status };
+    return { stdout: result.stdout, stderr: result.stderr, status: result.status };
   }
 
   function Checked(call) {
@@ -181,17 +256,18 @@
               throw new TUsageError(`option ${name} needs --phone`);
             }
           }
-          return AsText(core.Digits(String(text), Boolean(options && options.count), MaxOutput));
+          return AsText(core.Digits(String(text), Boolean(options && options.count), MaxOutput,
+            true));
         });
       },
       phone(text, options) {
         return Checked(() => AsText(core.Phone(String(text), PhoneSettings(core, options, true),
-          MaxOutput)));
+          MaxOutput, true)));
       },
       toDigits(text, options) {
         return Checked(() => {
           const settings = PhoneSettings(core, options, false);
-          return AsText(core.ToDigits(String(text), settings.region, MaxOutput));
+          return AsText(core.ToDigits(String(text), settings.region, MaxOutput, true));
         });
       },
       openDictionary(name, bytes) {
