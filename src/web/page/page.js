@@ -12,6 +12,7 @@
 
   const Form = document.getElementById("request-form");
   const RequestEdt = document.getElementById("request");
+  const RequestHelp = document.getElementById("request-help");
   const PhoneModeBox = document.getElementById("phone-mode");
   const PhoneOptions = document.getElementById("phone-options");
   const RegionBox = document.getElementById("region");
@@ -212,8 +213,11 @@
     }
   }
 
+  // The phone mode's controls, and the help of the box that fits its requests.
   function PhoneModeBoxClick() {
     PhoneOptions.hidden = !PhoneModeBox.checked;
+    RequestHelp.hidden = PhoneModeBox.checked;
+    RequestEdt.setAttribute("aria-describedby", PhoneModeBox.checked ? "phone-help" : "request-help");
   }
 
   Form.addEventListener("submit", (event) => {
