@@ -55,6 +55,7 @@ inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1; // a file other than the dictionary, or the output, failed
 inline constexpr int ExitUsage = 2;
 inline constexpr int ExitNoDictionary = 3;
+inline constexpr int ExitNoMemory = 3; // memory ran out, as it can while the dictionary opens
 
 // The program's name at the start of every message on standard error.
 inline constexpr const char* ProgramName = "wendrake-cli";

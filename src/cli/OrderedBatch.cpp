@@ -264,12 +264,17 @@ private:
 
 bool RunOrderedBatch(TLineSource& source, const TLineWorkFactory& makeWork, TBatchWriter& writer,
                      const TBatchSettings& settings) {
+    TBatchSettings inProcess = settings;
     if (settings.Processes && settings.Jobs > 1) {
-        return RunProcessBatch(source, makeWork, writer, settings);
+        if (const std::optional<bool> marked =
+                RunProcessBatch(source, makeWork, writer, settings)) {
+            return *marked;
+        }
+        inProcess.Jobs = 1;
     }
-    TBatch batch(source, writer, settings);
+    TBatch batch(source, writer, inProcess);
     std::vector<std::jthread> helpers;
-    for (int i = 1; i < settings.Jobs; ++i) {
+    for (int i = 1; i < inProcess.Jobs; ++i) {
         try {
             helpers.emplace_back([&batch, &makeWork] { batch.Work(makeWork); });
         } catch (const std::system_error&) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "BatchWriter.h"
@@ -51,11 +52,14 @@ struct TBatchSettings {
 // Answers every line of source with work, writing in input order; true when some line marked
 // the batch. With one job the lines are answered on the calling thread. An exception from work
 // or writer stops the batch: every thread ends, and the first exception is thrown again here (from
-// a worker process, as std::runtime_error with its message). Throws std::runtime_error when no
-// worker process can be started, or one ends before its work is done.
+// a worker process, as std::runtime_error with its message, or std::bad_alloc when the worker ran
+// out of memory). Throws std::runtime_error when a worker process ends before its work is done.
+// Where no worker process, or no thread, can be started (memory or the process limit runs out),
+// the calling thread answers the lines it would have handed out.
 bool RunOrderedBatch(TLineSource& source, const TLineWorkFactory& makeWork, TBatchWriter& writer,
                      const TBatchSettings& settings);
 
-// RunOrderedBatch on worker processes (ProcessBatch.cpp).
-bool RunProcessBatch(TLineSource& source, const TLineWorkFactory& makeWork, TBatchWriter& writer,
-                     const TBatchSettings& settings);
+// RunOrderedBatch on worker processes (ProcessBatch.cpp); nothing, before any line is read, when
+// no worker process or not the thread that writes their answers can be started.
+std::optional<bool> RunProcessBatch(TLineSource& source, const TLineWorkFactory& makeWork,
+                                    TBatchWriter& writer, const TBatchSettings& settings);

@@ -9,8 +9,8 @@
 // To a worker: a chunk is its line count (4 bytes), then each line as its length (4 bytes) and
 // its bytes. From a worker: frames of a kind byte and a length (4 bytes) and the bytes: 'O'
 // standard output, 'E' standard error, 'M' a line marked the batch (no bytes), 'C' the chunk's
-// end (no bytes), 'X' the worker failed (the bytes say why). Lengths are in the machine's own byte
-// order: both ends are one program.
+// end (no bytes), 'X' the worker failed (the bytes say why), 'A' the worker ran out of memory
+// (no bytes). Lengths are in the machine's own byte order: both ends are one program.
 #include "OrderedBatch.h"
 
 #include <algorithm>
@@ -22,9 +22,12 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -34,10 +37,6 @@ namespace {
 // The most bytes of one frame, and what comes before them: the kind and the length.
 constexpr std::size_t FrameBytes = 1 << 16;
 constexpr std::size_t FrameHeadBytes = 1 + sizeof(std::uint32_t);
-
-std::runtime_error SystemError(const std::string& what) {
-    return std::runtime_error(what + ": " + std::strerror(errno));
-}
 
 // Writes all of bytes to a socket, without the signal a closed peer would raise; false when the
 // peer is gone or the write fails.
@@ -149,6 +148,8 @@ private:
         }
         sink.Flush();
         ::_exit(0);
+    } catch (const std::bad_alloc&) {
+        sink.Put('A', "");
     } catch (const std::exception& error) {
         sink.Put('X', error.what());
     } catch (...) {
@@ -165,16 +166,13 @@ public:
         : Source(source), Writer(writer),
           ChunkLines(settings.ChunkLines ? settings.ChunkLines : 1) {}
 
-    // Starts up to jobs workers; at least one, or throws.
-    void Start(int jobs, const TLineWorkFactory& makeWork) {
+    // Starts up to jobs workers; false when not even one could be started.
+    bool Start(int jobs, const TLineWorkFactory& makeWork) {
         // A worker inherits the program's unwritten stdio buffers; none must be written twice.
         std::fflush(nullptr);
         for (int i = 0; i < jobs; ++i) {
             int pair[2];
             if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-                if (Workers.empty()) {
-                    throw SystemError("cannot start a worker process");
-                }
                 break;
             }
             const pid_t pid = ::fork();
@@ -188,31 +186,31 @@ public:
             ::close(pair[1]);
             if (pid < 0) {
                 ::close(pair[0]);
-                if (Workers.empty()) {
-                    throw SystemError("cannot start a worker process");
-                }
                 break;
             }
             Workers.push_back({pid, pair[0]});
         }
+        return !Workers.empty();
     }
 
     // Reads the input and sends it out, while a second thread writes the answers in order; true
-    // when some line marked the batch.
-    bool Run() {
-        std::jthread output([this] { WriteAnswers(); });
+    // when some line marked the batch. Nothing when that thread cannot be started: the workers
+    // are ended then, before any line is read.
+    std::optional<bool> Run() {
+        std::jthread output;
+        try {
+            output = std::jthread([this] { WriteAnswers(); });
+        } catch (const std::system_error&) {
+            EndWorkers();
+            return std::nullopt;
+        }
         try {
             SendChunks();
         } catch (...) {
             Stop(std::current_exception());
         }
         output.join();
-        for (const TWorker& worker : Workers) {
-            ::close(worker.Fd);
-            int status = 0;
-            while (::waitpid(worker.Pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
+        EndWorkers();
         if (FirstError) {
             std::rethrow_exception(FirstError);
         }
@@ -224,6 +222,16 @@ private:
         pid_t Pid;
         int Fd;
     };
+
+    // Closes every worker's socket, which ends its input, and waits for it to exit.
+    void EndWorkers() {
+        for (const TWorker& worker : Workers) {
+            ::close(worker.Fd);
+            int status = 0;
+            while (::waitpid(worker.Pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
 
     // Sends the input's chunks to the workers in turn until it ends, the batch stops or a
     // worker is gone, then ends every worker's input.
@@ -284,8 +292,17 @@ private:
         return count;
     }
 
-    // Writes the answers of every chunk sent, in input order, until the batch stops.
-    void WriteAnswers() {
+    // Writes the answers of every chunk sent, in input order, until the batch stops; a failure of
+    // its own (memory) stops the batch.
+    void WriteAnswers() noexcept {
+        try {
+            WriteEveryAnswer();
+        } catch (...) {
+            Stop(std::current_exception());
+        }
+    }
+
+    void WriteEveryAnswer() {
         std::vector<TReader> readers;
         readers.reserve(Workers.size());
         for (const TWorker& worker : Workers) {
@@ -332,6 +349,11 @@ private:
             }
             if (kind == 'X') {
                 return Fail(bytes);
+            }
+            if (kind == 'A') {
+                // Thrown again here as the program's own, so that it is reported as any other.
+                Stop(std::make_exception_ptr(std::bad_alloc()));
+                return false;
             }
             try {
                 if (kind == 'E') {
@@ -390,9 +412,11 @@ private:
 
 } // namespace
 
-bool RunProcessBatch(TLineSource& source, const TLineWorkFactory& makeWork, TBatchWriter& writer,
-                     const TBatchSettings& settings) {
+std::optional<bool> RunProcessBatch(TLineSource& source, const TLineWorkFactory& makeWork,
+                                    TBatchWriter& writer, const TBatchSettings& settings) {
     TProcessBatch batch(source, writer, settings);
-    batch.Start(settings.Jobs, makeWork);
+    if (!batch.Start(settings.Jobs, makeWork)) {
+        return std::nullopt;
+    }
     return batch.Run();
 }

@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
         PrintMessage("not enough memory");
-        return ExitFailure;
+        return ExitNoMemory;
     } catch (const std::exception& error) {
         PrintMessage(error.what());
         return ExitFailure;

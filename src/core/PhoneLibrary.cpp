@@ -1,9 +1,12 @@
 #include "PhoneLibrary.h"
 
 #include <dlfcn.h>
+#include <execinfo.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -25,6 +28,26 @@ bool IsInsideBuildTree(const std::string& folder) {
     return folder.compare(0, treeFolder.size(), treeFolder) == 0;
 }
 #endif
+
+// True for the loader's messages of a failed open for want of memory: a library's segments
+// that cannot be mapped, or its own bookkeeping that cannot be allocated.
+bool SaysOutOfMemory(std::string_view reason) {
+    return reason.find("failed to map segment") != std::string_view::npos ||
+           reason.find("annot allocate memory") != std::string_view::npos ||
+           reason.find("out of memory") != std::string_view::npos;
+}
+
+// libphonenumber makes its one instance under pthread_once, and an exception thrown there (memory
+// that runs out) unwinds through the C library's own frame, for which the C library loads
+// libgcc_s at that moment; with no memory left that load fails and the C library aborts. Asking
+// for a backtrace makes it load libgcc_s now, while the module has just brought it in; a
+// backtrace that comes back empty means it could not.
+void LoadUnwinder() {
+    void* frame = nullptr;
+    if (::backtrace(&frame, 1) < 1) {
+        throw std::bad_alloc();
+    }
+}
 
 } // namespace
 
@@ -55,9 +78,13 @@ TPhoneLibrary::TPhoneLibrary() {
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) {
             const char* reason = dlerror();
+            if (reason != nullptr && SaysOutOfMemory(reason)) {
+                throw std::bad_alloc();
+            }
             Error = reason != nullptr ? reason : "cannot load " + candidate;
             return;
         }
+        LoadUnwinder();
         Read = reinterpret_cast<TWendrakeReadPhoneNumber>(dlsym(module, "WendrakeReadPhoneNumber"));
         Regions = reinterpret_cast<TWendrakePhoneRegions>(dlsym(module, "WendrakePhoneRegions"));
         if (Read == nullptr || Regions == nullptr) {

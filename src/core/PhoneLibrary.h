@@ -1,7 +1,8 @@
 // libphonenumber as the phone finder reaches it: through the module built beside the program
 // (PhoneNumberModule.cpp), found and loaded at the first need and kept for the run, so that a run
 // that reads no number never loads it. When the module is missing or is not ours, Read and
-// Regions are null and Error says why. The module's interface is PhoneModule.h's.
+// Regions are null and Error says why; when memory runs out while it loads, Get throws
+// std::bad_alloc (and the next call tries again). The module's interface is PhoneModule.h's.
 #pragma once
 
 #include <string>

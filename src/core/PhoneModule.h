@@ -7,6 +7,10 @@
 
 #include <stddef.h>
 
+// The answers that say memory ran out, which the program reports as its own allocation failure.
+#define WENDRAKE_OUT_OF_MEMORY (-2)
+#define WENDRAKE_REGIONS_OUT_OF_MEMORY ((size_t)-1)
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -14,7 +18,7 @@ extern "C" {
 // What libphonenumber reads in one number. Every field but Valid is empty or 0 unless Valid is 1.
 struct TWendrakePhoneFacts {
     // 1 when the number is a valid number of its country, 0 when it is not, -1 when the check
-    // itself failed.
+    // itself failed, WENDRAKE_OUT_OF_MEMORY when memory ran out.
     int Valid;
     // libphonenumber's INTERNATIONAL format, "+1 800-356-9377", "+44 20 7946 0018".
     char International[64];
@@ -37,7 +41,8 @@ typedef void (*TWendrakeReadPhoneNumber)(const char* number, const char* region,
 
 // Writes the regions libphonenumber knows, two capital letters each, back to back into out (of
 // size bytes, with a terminating zero), and gives the number of bytes they need without the
-// zero, or 0 when the call failed. The symbol's name: "WendrakePhoneRegions".
+// zero, or 0 when the call failed, or WENDRAKE_REGIONS_OUT_OF_MEMORY when memory ran out. The
+// symbol's name: "WendrakePhoneRegions".
 typedef size_t (*TWendrakePhoneRegions)(char* out, size_t size);
 
 #ifdef __cplusplus

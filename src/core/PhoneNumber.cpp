@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -212,6 +213,9 @@ void CheckNumber(TPhoneNumber& number) {
         }
         digits += number.Digits();
         library.Read(digits.c_str(), number.Region.c_str(), &facts);
+        if (facts.Valid == WENDRAKE_OUT_OF_MEMORY) {
+            throw std::bad_alloc();
+        }
         // The module's texts end within their buffers, whatever it wrote.
         facts.International[sizeof facts.International - 1] = '\0';
         facts.National[sizeof facts.National - 1] = '\0';
@@ -326,10 +330,18 @@ bool IsKnownPhoneRegion(std::string_view region) {
     // say that they could not be checked.
     static const std::string regions = [] {
         const TPhoneLibrary& library = TPhoneLibrary::Get();
-        std::string all(library.Regions != nullptr ? library.Regions(nullptr, 0) : 0, '\0');
+        const std::size_t size = library.Regions != nullptr ? library.Regions(nullptr, 0) : 0;
+        if (size == WENDRAKE_REGIONS_OUT_OF_MEMORY) {
+            throw std::bad_alloc();
+        }
+        std::string all(size, '\0');
         if (!all.empty()) {
             std::vector<char> bytes(all.size() + 1);
-            all.assign(bytes.data(), library.Regions(bytes.data(), bytes.size()));
+            const std::size_t written = library.Regions(bytes.data(), bytes.size());
+            if (written == WENDRAKE_REGIONS_OUT_OF_MEMORY) {
+                throw std::bad_alloc();
+            }
+            all.assign(bytes.data(), std::min(written, all.size()));
         }
         return all;
     }();

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <set>
 #include <string>
 
@@ -19,10 +21,19 @@ namespace {
 using i18n::phonenumbers::PhoneNumber;
 using i18n::phonenumbers::PhoneNumberUtil;
 
+// The room libphonenumber's instance is made in, with much to spare: it takes about 2 MB.
+constexpr std::size_t InstanceRoom = std::size_t{16} << 20;
+
 // libphonenumber's one instance, made on first use and muted: its failures come back to us as
-// results.
+// results. When memory runs out while it is made, its own clean-up crashes (it destroys metadata
+// never made), so the room is made sure of first, and its lack thrown as std::bad_alloc.
 const PhoneNumberUtil& PhoneUtil() {
     static const PhoneNumberUtil* const util = [] {
+        void* room = std::malloc(InstanceRoom);
+        if (room == nullptr) {
+            throw std::bad_alloc();
+        }
+        std::free(room);
         PhoneNumberUtil* instance = PhoneNumberUtil::GetInstance();
         instance->SetLogger(new i18n::phonenumbers::NullLogger());
         return instance;
@@ -65,6 +76,9 @@ WendrakeReadPhoneNumber(const char* number, const char* region, TWendrakePhoneFa
         facts->AreaCodeDigits = std::clamp(util.GetLengthOfNationalDestinationCode(parsed), 0,
                                            static_cast<int>(nationalNumber.size()));
         facts->Valid = 1;
+    } catch (const std::bad_alloc&) {
+        *facts = TWendrakePhoneFacts{};
+        facts->Valid = WENDRAKE_OUT_OF_MEMORY;
     } catch (...) {
         *facts = TWendrakePhoneFacts{};
         facts->Valid = -1;
@@ -83,6 +97,8 @@ __attribute__((visibility("default"))) std::size_t WendrakePhoneRegions(char* ou
         }
         CopyOut(all, out, size);
         return all.size();
+    } catch (const std::bad_alloc&) {
+        return WENDRAKE_REGIONS_OUT_OF_MEMORY;
     } catch (...) {
         return 0;
     }

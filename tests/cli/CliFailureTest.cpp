@@ -57,6 +57,44 @@ TEST_F(CliFailureTest, MemoryLimitTooSmallForTheDictionaryIsReported) {
     std::printf("the program starts with %ld KB of address space\n", least);
 }
 
+// Under any memory limit, from one too small to start the phone-number module to one with room,
+// a run answers in full or says that memory ran out, with status 3: never an abort in the
+// module's start, a worker that crashes, or numbers left unchecked as if the module were missing.
+TEST_F(CliFailureTest, EveryMemoryLimitGivesTheAnswerOrNotEnoughMemory) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    const std::vector<std::vector<std::string>> runs = {
+        {"--phone", "--jobs", "1"}, {"--phone", "--jobs", "4"}, {"--jobs", "4"}};
+    const std::string numbers = "+1 800 356 9377\n+44 20 7946 0958\n43556\n";
+    for (std::vector<std::string> arguments : runs) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        arguments.insert(arguments.begin(), {"--dictionary", FullDic});
+        const TResult roomy = Run(arguments, "export LC_ALL=C;", "", WENDRAKE_CLI, numbers);
+        ASSERT_NE(roomy.Out, "");
+        int answered = 0;
+        int short_ = 0;
+        for (long kb = 8192; answered < 8; kb += 1024) {
+            ASSERT_LT(kb, 512L * 1024) << "no answer under any limit up to 512 MB";
+            const TResult result =
+                Run(arguments, "export LC_ALL=C; ulimit -v " + std::to_string(kb) + ";", "",
+                    WENDRAKE_CLI, numbers);
+            if (result.Status == 3) {
+                ++short_;
+                EXPECT_TRUE(result.Err == "wendrake-cli: not enough memory\n" ||
+                            result.Err.rfind("wendrake-cli: Not enough memory to open the "
+                                             "dictionary ",
+                                             0) == 0)
+                    << kb << " KB: " << result.Err;
+                continue;
+            }
+            ++answered;
+            EXPECT_EQ(result.Status, roomy.Status) << kb << " KB: " << result.Err;
+            EXPECT_EQ(result.Out, roomy.Out) << kb << " KB";
+            EXPECT_EQ(result.Err, roomy.Err) << kb << " KB";
+        }
+        EXPECT_GT(short_, 0);
+    }
+}
+
 // A line far longer than any request or number is read only up to the bound, so that a memory
 // limit with room for the batch and little more holds it; the line is refused, and the batch
 // answers the lines after it.
