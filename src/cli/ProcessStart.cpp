@@ -1,7 +1,11 @@
 #include "ProcessStart.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -40,4 +44,16 @@ bool HoldStandardDescriptors() {
         }
     }
     return true;
+}
+
+void FitHeapsToAddressSpace() {
+#ifdef M_ARENA_MAX
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return;
+    }
+    constexpr rlim_t ArenaReservation = rlim_t{128} << 20;
+    const rlim_t beyondTheFirst = limit.rlim_cur / 4 / ArenaReservation;
+    ::mallopt(M_ARENA_MAX, static_cast<int>(1 + std::min<rlim_t>(beyondTheFirst, 1024)));
+#endif
 }

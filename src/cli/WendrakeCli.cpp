@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
         PrintMessage("cannot hold a closed standard stream");
         return ExitFailure;
     }
+    FitHeapsToAddressSpace(); // before any thread starts
     // A file-size limit makes a write fail with an error the program reports, instead of a
     // signal that would end it and leave a temporary file behind.
     std::signal(SIGXFSZ, SIG_IGN);

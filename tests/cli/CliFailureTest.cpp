@@ -95,6 +95,38 @@ TEST_F(CliFailureTest, EveryMemoryLimitGivesTheAnswerOrNotEnoughMemory) {
     }
 }
 
+// The threads of a batch and of its index each had a heap of their own, reserving address space
+// far beyond what they use: now every limit with room for the same batch with one heap for all
+// threads, and a little more, holds the batch.
+TEST_F(CliFailureTest, ABatchNeedsNoAddressSpaceForItsThreadsHeaps) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    const std::string dictionary = (Folder / "Large.Dic").string();
+    WriteAll(dictionary, LargeDictionary());
+    // Eight threads, however many processors there are, each with a heap of its own before.
+    const std::vector<std::string> arguments = {"--dictionary", dictionary, "--jobs", "8"};
+    const std::string requests = "92255555\n2\n";
+    const TResult roomy = Run(arguments, "", "", WENDRAKE_CLI, requests);
+    ASSERT_EQ(roomy.Status, 0) << roomy.Err;
+    const auto answers = [&](const std::string& environment, long kb) {
+        const TResult result =
+            Run(arguments, environment + " ulimit -v " + std::to_string(kb) + ";", "", WENDRAKE_CLI,
+                requests);
+        return result.Status == 0 && result.Out == roomy.Out;
+    };
+    // The least limit, to 8 MB, under which the batch with one heap gives its answer.
+    long low = 16L << 10;
+    long oneHeap = 4L << 20;
+    while (oneHeap - low > 8192) {
+        const long middle = (low + oneHeap) / 2;
+        (answers("export MALLOC_ARENA_MAX=1;", middle) ? oneHeap : low) = middle;
+    }
+    // Whether a thread's heap was reserved depended on the threads' timing, so every limit of a
+    // range is tried.
+    for (long kb = oneHeap + (32L << 10); kb <= oneHeap + (512L << 10); kb += 32L << 10) {
+        EXPECT_TRUE(answers("", kb)) << kb << " KB; with one heap " << oneHeap << " KB";
+    }
+}
+
 // A line far longer than any request or number is read only up to the bound, so that a memory
 // limit with room for the batch and little more holds it; the line is refused, and the batch
 // answers the lines after it.
