@@ -23,9 +23,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "DigitIndex.h"
-#include "PhoneWords.h"
-#include "UDict.h"
+#include "dictionary/UDict.h"
+#include "dictionary/index/DigitIndex.h"
+#include "phone/PhoneWords.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "DigitIndex.h"
-#include "FileSystem.h"
 #include "TemporaryFolder.h"
-#include "UDict.h"
-#include "WordFinder.h"
+#include "dictionary/UDict.h"
+#include "dictionary/index/DigitIndex.h"
+#include "platform/FileSystem.h"
+#include "words/WordFinder.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "LineSinks.h"
 #include "ScriptedUserInterface.h"
 #include "TemporaryFolder.h"
-#include "UserInterface.h"
-#include "WordFinder.h"
+#include "platform/UserInterface.h"
+#include "words/WordFinder.h"
 
 // Aborts with what when condition is false: an input that breaks a promise of the code is a
 // fault like a crash, and must be kept as one.

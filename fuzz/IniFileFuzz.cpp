@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "InOutError.h"
-#include "IniFile.h"
+#include "base/InOutError.h"
+#include "platform/IniFile.h"
 
 namespace {
 

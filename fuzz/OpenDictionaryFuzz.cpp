@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "UDict.h"
-#include "WordFinder.h"
+#include "dictionary/UDict.h"
+#include "words/WordFinder.h"
 
 namespace {
 

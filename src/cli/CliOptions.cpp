@@ -1,4 +1,4 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,9 +8,9 @@
 #include <limits>
 #include <string_view>
 
-#include "AsciiCase.h"
-#include "MessageText.h"
-#include "PhoneWords.h"
+#include "base/AsciiCase.h"
+#include "base/MessageText.h"
+#include "phone/PhoneWords.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "CliUserInterface.h"
+#include "cli/CliUserInterface.h"
 
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
 void TCliUserInterface::ShowMessage(const std::string& text) {
     PrintMessage(text);

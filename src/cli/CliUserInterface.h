@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "UserInterface.h"
+#include "platform/UserInterface.h"
 
 class TCliUserInterface : public TUserInterface {
 public:

@@ -1,4 +1,4 @@
-#include "PhoneCommands.h"
+#include "cli/PhoneCommands.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,12 +7,12 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "AsciiCase.h"
-#include "CliOptions.h"
-#include "DigitIndex.h"
-#include "LineSource.h"
-#include "MessageText.h"
-#include "OrderedBatch.h"
+#include "base/AsciiCase.h"
+#include "base/MessageText.h"
+#include "cli/CliOptions.h"
+#include "cli/batch/LineSource.h"
+#include "cli/batch/OrderedBatch.h"
+#include "dictionary/index/DigitIndex.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "OrderedBatch.h"
-#include "PhoneWords.h"
+#include "cli/batch/OrderedBatch.h"
+#include "phone/PhoneWords.h"
 
 struct TPhoneRun {
     bool ToDigits = false; // texts to digits, else numbers to renderings

@@ -1,4 +1,4 @@
-#include "ProcessStart.h"
+#include "cli/ProcessStart.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "StandardInputFile.h"
+#include "cli/StandardInputFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "InOutError.h"
+#include "base/InOutError.h"
 
 namespace {
 

@@ -11,18 +11,18 @@
 #include <string>
 #include <unistd.h>
 
-#include "CliOptions.h"
-#include "CliUserInterface.h"
-#include "FileSystem.h"
-#include "InOutError.h"
-#include "OrderedBatch.h"
-#include "PhoneCommands.h"
-#include "PhoneDictionary.h"
-#include "PhoneWords.h"
-#include "ProcessStart.h"
-#include "StandardInputFile.h"
-#include "UDict.h"
-#include "WordCommands.h"
+#include "base/InOutError.h"
+#include "cli/CliOptions.h"
+#include "cli/CliUserInterface.h"
+#include "cli/PhoneCommands.h"
+#include "cli/ProcessStart.h"
+#include "cli/StandardInputFile.h"
+#include "cli/WordCommands.h"
+#include "cli/batch/OrderedBatch.h"
+#include "dictionary/UDict.h"
+#include "phone/PhoneDictionary.h"
+#include "phone/PhoneWords.h"
+#include "platform/FileSystem.h"
 
 namespace {
 

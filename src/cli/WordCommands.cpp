@@ -1,14 +1,14 @@
-#include "WordCommands.h"
+#include "cli/WordCommands.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
-#include "CliOptions.h"
-#include "MessageText.h"
-#include "UDict.h"
-#include "WordFinder.h"
+#include "base/MessageText.h"
+#include "cli/CliOptions.h"
+#include "dictionary/UDict.h"
+#include "words/WordFinder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "OrderedBatch.h"
+#include "cli/batch/OrderedBatch.h"
 
 class TDic;
 

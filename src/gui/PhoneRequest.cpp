@@ -1,8 +1,8 @@
-#include "PhoneRequest.h"
+#include "gui/PhoneRequest.h"
 
 #include <string>
 
-#include "UDict.h"
+#include "dictionary/UDict.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "PhoneWords.h"
-#include "WordFinder.h"
+#include "phone/PhoneWords.h"
+#include "words/WordFinder.h"
 
 // As many renderings as the command line gives by default.
 inline constexpr int PhoneRequestTop = 10;

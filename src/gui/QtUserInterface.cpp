@@ -1,4 +1,4 @@
-#include "QtUserInterface.h"
+#include "gui/QtUserInterface.h"
 
 #include <QCursor>
 #include <QDir>

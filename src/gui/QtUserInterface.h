@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "UserInterface.h"
+#include "platform/UserInterface.h"
 
 class QFileDialog;
 

@@ -1,4 +1,4 @@
-#include "ResultMemo.h"
+#include "gui/ResultMemo.h"
 
 #include <QPlainTextEdit>
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string_view>
 
-#include "LinesView.h"
-#include "WordFinder.h"
+#include "gui/lines/LinesView.h"
+#include "words/WordFinder.h"
 
 class QPlainTextEdit;
 

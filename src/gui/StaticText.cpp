@@ -1,4 +1,4 @@
-#include "StaticText.h"
+#include "gui/StaticText.h"
 
 #include <QMouseEvent>
 

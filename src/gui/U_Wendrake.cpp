@@ -1,4 +1,4 @@
-#include "U_Wendrake.h"
+#include "gui/U_Wendrake.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -22,11 +22,11 @@
 #include <string_view>
 #include <utility>
 
-#include "ResultMemo.h"
-#include "UDict.h"
-#include "UserInterface.h"
-#include "WendrakeIcon.h"
-#include "WordFinder.h"
+#include "dictionary/UDict.h"
+#include "gui/ResultMemo.h"
+#include "gui/WendrakeIcon.h"
+#include "platform/UserInterface.h"
+#include "words/WordFinder.h"
 
 TForm1* Form1 = nullptr;
 

@@ -8,10 +8,10 @@
 #include <QWidget>
 
 // The window's scale and its keypad picture, which the form's users make and check with it.
-#include "KeypadPicture.h"
-#include "PhoneRequest.h"
-#include "StaticText.h"
-#include "WindowScale.h"
+#include "gui/KeypadPicture.h"
+#include "gui/PhoneRequest.h"
+#include "gui/StaticText.h"
+#include "gui/WindowScale.h"
 
 class QCheckBox;
 class QFrame;

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "KeypadPicture.h"
-#include "QtUserInterface.h"
-#include "UDict.h"
-#include "U_Wendrake.h"
-#include "WendrakeIcon.h"
-#include "WindowScale.h"
+#include "dictionary/UDict.h"
+#include "gui/KeypadPicture.h"
+#include "gui/QtUserInterface.h"
+#include "gui/U_Wendrake.h"
+#include "gui/WendrakeIcon.h"
+#include "gui/WindowScale.h"
 
 namespace {
 

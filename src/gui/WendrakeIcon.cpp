@@ -1,4 +1,4 @@
-#include "WendrakeIcon.h"
+#include "gui/WendrakeIcon.h"
 
 #include <QPainter>
 #include <QPixmap>

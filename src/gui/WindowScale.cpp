@@ -1,4 +1,4 @@
-#include "WindowScale.h"
+#include "gui/WindowScale.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -18,12 +18,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "InOutError.h"
-#include "PhoneDictionary.h"
-#include "PhoneWords.h"
-#include "UDict.h"
-#include "UserInterface.h"
-#include "WordFinder.h"
+#include "base/InOutError.h"
+#include "dictionary/UDict.h"
+#include "phone/PhoneDictionary.h"
+#include "phone/PhoneWords.h"
+#include "platform/UserInterface.h"
+#include "words/WordFinder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "PhoneLibrary.h"
+#include "phone/module/PhoneLibrary.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // batch with its error.
 #include <gtest/gtest.h>
 
-#include "OrderedBatch.h"
+#include "cli/batch/OrderedBatch.h"
 
 #include <atomic>
 #include <cstdio>

@@ -13,7 +13,7 @@
 
 #include "DictionaryEntries.h"
 #include "DictionaryTest.h"
-#include "UDict.h"
+#include "dictionary/UDict.h"
 
 namespace {
 

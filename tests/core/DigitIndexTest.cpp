@@ -14,11 +14,11 @@
 
 #include "DictionaryEntries.h"
 #include "DictionaryTest.h"
-#include "DigitIndex.h"
 #include "LineSinks.h"
 #include "TestNumbers.h"
-#include "UDict.h"
-#include "WordFinder.h"
+#include "dictionary/UDict.h"
+#include "dictionary/index/DigitIndex.h"
+#include "words/WordFinder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "DictionaryTest.h"
 #include "FileBytes.h"
 #include "LineSinks.h"
-#include "UDict.h"
+#include "dictionary/UDict.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DictionaryEntries.h"
-#include "UDict.h"
+#include "dictionary/UDict.h"
 
 namespace {
 

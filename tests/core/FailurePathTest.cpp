@@ -22,12 +22,12 @@
 #include "DictionaryEntries.h"
 #include "DictionaryTest.h"
 #include "FileBytes.h"
-#include "FileSystem.h"
-#include "InOutError.h"
-#include "IniFile.h"
 #include "ScriptedUserInterface.h"
-#include "UDict.h"
 #include "Unprivileged.h"
+#include "base/InOutError.h"
+#include "dictionary/UDict.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 
 #include "FileBytes.h"
-#include "InOutError.h"
-#include "IniFile.h"
+#include "base/InOutError.h"
+#include "platform/IniFile.h"
 
 inline const std::filesystem::path DataDir = std::filesystem::path(WENDRAKE_TEST_DATA_DIR) / "ini";
 inline const std::string Default = "<default>";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DictionaryEntries.h"
-#include "UDict.h"
+#include "dictionary/UDict.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "DictionaryEntries.h"
-#include "LineReaders.h"
-#include "UDict.h"
+#include "dictionary/UDict.h"
+#include "dictionary/text/LineReaders.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "DictionaryTest.h"
 #include "Environment.h"
 #include "FileBytes.h"
-#include "InOutError.h"
-#include "IniFile.h"
-#include "UDict.h"
+#include "base/InOutError.h"
+#include "dictionary/UDict.h"
+#include "platform/IniFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MessageText.h"
+#include "base/MessageText.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "OffsetTable.h"
+#include "dictionary/list/OffsetTable.h"
 
 namespace {
 

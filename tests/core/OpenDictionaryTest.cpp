@@ -16,10 +16,10 @@
 #include "DictionaryEntries.h"
 #include "DictionaryTest.h"
 #include "FileBytes.h"
-#include "FileSystem.h"
-#include "InOutError.h"
-#include "LineReaders.h"
-#include "UDict.h"
+#include "base/InOutError.h"
+#include "dictionary/UDict.h"
+#include "dictionary/text/LineReaders.h"
+#include "platform/FileSystem.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "DictionaryEntries.h"
 #include "DictionaryTest.h"
 #include "Environment.h"
-#include "PhoneWords.h"
-#include "UDict.h"
+#include "dictionary/UDict.h"
+#include "phone/PhoneWords.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "DictionaryEntries.h"
 #include "PhoneModel.h"
-#include "PhoneWords.h"
-#include "UDict.h"
+#include "dictionary/UDict.h"
+#include "phone/PhoneWords.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "DictionaryEntries.h"
 #include "LineSinks.h"
-#include "UDict.h"
-#include "WordFinder.h"
+#include "dictionary/UDict.h"
+#include "words/WordFinder.h"
 
 namespace {
 

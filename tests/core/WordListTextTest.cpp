@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "DictionaryEntries.h"
-#include "LineReaders.h"
-#include "UDict.h"
-#include "WordListText.h"
+#include "dictionary/UDict.h"
+#include "dictionary/text/LineReaders.h"
+#include "dictionary/text/WordListText.h"
 
 namespace {
 

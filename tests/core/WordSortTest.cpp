@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "WordSort.h"
+#include "dictionary/text/WordSort.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "CommonWords.h"
-#include "UDict.h"
-#include "WordFinder.h"
+#include "dictionary/UDict.h"
+#include "phone/CommonWords.h"
+#include "words/WordFinder.h"
 
 namespace {
 

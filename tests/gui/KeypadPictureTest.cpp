@@ -1,4 +1,4 @@
-#include "KeypadPicture.h"
+#include "gui/KeypadPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "AddressSanitizer.h"
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
 namespace {
 

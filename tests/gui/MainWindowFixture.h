@@ -24,11 +24,11 @@
 #include <utility>
 #include <vector>
 
-#include "QtUserInterface.h"
-#include "ResultMemo.h"
 #include "TestFolder.h"
-#include "UDict.h"
-#include "U_Wendrake.h"
+#include "dictionary/UDict.h"
+#include "gui/QtUserInterface.h"
+#include "gui/ResultMemo.h"
+#include "gui/U_Wendrake.h"
 
 // Failures print Qt's strings as text.
 inline void PrintTo(const QString& text, std::ostream* out) {

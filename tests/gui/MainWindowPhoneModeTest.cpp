@@ -6,7 +6,7 @@
 #include <QAbstractButton>
 #include <QFile>
 
-#include "PhoneWords.h"
+#include "phone/PhoneWords.h"
 
 namespace {
 

@@ -24,12 +24,12 @@
 
 #include "FileBytes.h"
 #include "LineSinks.h"
-#include "QtUserInterface.h"
-#include "ResultMemo.h"
 #include "TemporaryFolder.h"
-#include "UDict.h"
-#include "U_Wendrake.h"
-#include "WordFinder.h"
+#include "dictionary/UDict.h"
+#include "gui/QtUserInterface.h"
+#include "gui/ResultMemo.h"
+#include "gui/U_Wendrake.h"
+#include "words/WordFinder.h"
 
 namespace {
 

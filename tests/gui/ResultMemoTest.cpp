@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ResultMemo.h"
+#include "gui/ResultMemo.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "ResultMemo.h"
-#include "U_Wendrake.h"
+#include "gui/ResultMemo.h"
+#include "gui/U_Wendrake.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "StringList.h"
-#include "UDict.h"
+#include "dictionary/UDict.h"
+#include "dictionary/list/StringList.h"
 
 // A word of a list with its three flags, as written into an entry and decoded from one.
 struct TListedWord {

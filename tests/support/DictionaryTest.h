@@ -10,7 +10,7 @@
 
 #include "ScriptedUserInterface.h"
 #include "TestFolder.h"
-#include "UDict.h"
+#include "dictionary/UDict.h"
 
 class TDictionaryTest : public ::testing::Test {
 protected:

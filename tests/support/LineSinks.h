@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "WordFinder.h"
+#include "words/WordFinder.h"
 
 class TCollectedLines : public TLineSink {
 public:

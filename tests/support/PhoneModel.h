@@ -11,11 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "CommonWords.h"
 #include "DictionaryEntries.h"
-#include "PhoneSearch.h"
-#include "PhoneWords.h"
-#include "UDict.h"
+#include "dictionary/UDict.h"
+#include "phone/CommonWords.h"
+#include "phone/PhoneSearch.h"
+#include "phone/PhoneWords.h"
 
 struct TModelWord {
     std::string Word;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "UserInterface.h"
+#include "platform/UserInterface.h"
 
 class TScriptedUserInterface : public TUserInterface {
 public:

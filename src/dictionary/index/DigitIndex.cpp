@@ -1,0 +1,289 @@
+// The searches of the digit-key index (DigitIndex.h): finding a key's window of ranks from the
+// lead table and the samples, passing over the ranks of other tags, and decoding a rank's word
+// from the list where it stands. Its build is in DigitIndexBuild.cpp.
+#include "dictionary/index/DigitIndex.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "base/DigitKeys.h"
+#include "dictionary/UDict.h"
+#include "dictionary/list/StringList.h"
+
+using namespace DigitKeys;
+
+namespace {
+
+// A decoded word's buffer grows with this much room to spare, so that most words need no second
+// allocation.
+constexpr std::size_t WordRoom = 64;
+// The letters of an entry up to this long are copied as one block of this size.
+constexpr std::size_t ShortCopy = 16;
+// The entries before a candidate's in its group are read ahead at about this many bytes each
+// (the 5-million-word test list averages 6) and the candidate's own, in lines of this size.
+constexpr std::size_t EntryBytesBound = 10;
+constexpr std::size_t LineFeedAndHeader = 6;
+constexpr std::size_t CacheLineBytes = 64;
+
+} // namespace
+
+char StandardKeypadDigit(unsigned char letter) {
+    const std::uint8_t code = LetterCodes[letter];
+    return code == 0 ? '\0' : static_cast<char>('1' + code);
+}
+
+bool TDigitIndex::IsKey(std::string_view key) {
+    return !key.empty() &&
+           std::all_of(key.begin(), key.end(), [](char c) { return c >= '2' && c <= '9'; });
+}
+
+int TDigitIndex::CompareKey(std::string_view word, std::string_view key) {
+    return CompareWordKey(word, key);
+}
+
+std::uint32_t TDigitIndex::LeadOf(std::uint64_t head) const {
+    return LeadingDigits(head, LeadDigits);
+}
+
+void TDigitIndex::Window(std::string_view key, std::size_t& low, std::size_t& high) const {
+    const std::uint64_t head = KeyHead(key, CodeOfDigit);
+    // The samples of key's leading digits, found in the table; only they are searched.
+    const std::uint32_t lead = LeadOf(head);
+    WindowOf(head, LeadStarts[lead], LeadStarts[lead + 1], low, high);
+}
+
+void TDigitIndex::WindowOf(std::uint64_t head, std::uint32_t firstSample, std::uint32_t endSample,
+                           std::size_t& low, std::size_t& high) const {
+    const auto leadFirst = SampleHeads.begin() + firstSample;
+    const auto leadEnd = SampleHeads.begin() + endSample;
+    // Every rank before the last sample whose head is below key's lies below key; every rank
+    // from the first sample whose head is above key's lies above it.
+    const auto firstNotBelow = std::lower_bound(leadFirst, leadEnd, head);
+    const auto firstAbove = std::upper_bound(firstNotBelow, leadEnd, head);
+    low = firstNotBelow == SampleHeads.begin()
+              ? 0
+              : static_cast<std::size_t>(firstNotBelow - SampleHeads.begin() - 1) * SampleStep;
+    high = firstAbove == SampleHeads.end()
+               ? Count()
+               : static_cast<std::size_t>(firstAbove - SampleHeads.begin()) * SampleStep;
+}
+
+std::uint8_t TDigitIndex::TagOf(std::string_view key) {
+    return KeyTag(key, CodeOfDigit);
+}
+
+std::size_t TDigitIndex::LowerBound(std::string_view key, std::string& word, unsigned char& header,
+                                    bool& decoded) const {
+    std::size_t low = 0, high = 0;
+    Window(key, low, high);
+    decoded = false;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        DecodeRank(middle, word, header);
+        if (CompareWordKey(word, key) < 0) {
+            low = middle + 1;
+            decoded = false;
+        } else {
+            high = middle;
+            decoded = true;
+        }
+    }
+    return low;
+}
+
+bool TDigitIndex::HasKeyWithPrefix(std::string_view keyPrefix) const {
+    if (keyPrefix.empty()) {
+        return Count() > 0;
+    }
+    if (!IsKey(keyPrefix)) {
+        return false;
+    }
+    std::string word;
+    unsigned char header = 0;
+    bool decoded = false;
+    const std::size_t rank = LowerBound(keyPrefix, word, header, decoded);
+    if (rank == Count()) {
+        return false;
+    }
+    if (!decoded) {
+        DecodeRank(rank, word, header);
+    }
+    return word.size() >= keyPrefix.size() &&
+           CompareWordKey(std::string_view(word).substr(0, keyPrefix.size()), keyPrefix) == 0;
+}
+
+void TDigitIndex::DecodeRank(std::size_t rank, std::string& word, unsigned char& header) const {
+    DecodePosition(PositionAt(rank), word, header);
+}
+
+std::uint32_t TDigitIndex::PositionAt(std::size_t rank) const {
+    // Two neighbouring words hold any value, and a word of padding follows the last.
+    const std::size_t bit = rank * PositionBits;
+    const std::size_t at = bit / PackedWordBits;
+    const unsigned offset = static_cast<unsigned>(bit % PackedWordBits);
+    std::uint64_t value = PackedPositions[at] >> offset;
+    if (offset + PositionBits > PackedWordBits) {
+        value |= PackedPositions[at + 1] << (PackedWordBits - offset);
+    }
+    return static_cast<std::uint32_t>(value & ((std::uint64_t{1} << PositionBits) - 1));
+}
+
+void TDigitIndex::DecodePosition(std::uint32_t position, std::string& word,
+                                 unsigned char& header) const {
+    std::size_t cursor = 0;
+    std::uint32_t start = 0, end = 0;
+    LocateGroup(position, cursor, start, end);
+    DecodeFromGroup(position, cursor, start, end, word, header);
+}
+
+void TDigitIndex::LocateGroup(std::uint32_t position, std::size_t& cursor,
+                              std::uint32_t& restartStart, std::uint32_t& restartEnd) const {
+    const std::uint32_t group = position / TStringList::GroupSize;
+    RestartStarts->Pair(group, restartStart, restartEnd);
+    cursor = List->StartOf(static_cast<int>(group * TStringList::GroupSize));
+}
+
+void TDigitIndex::DecodeFromGroup(std::uint32_t position, std::size_t cursor,
+                                  std::uint32_t restartStart, std::uint32_t restartEnd,
+                                  std::string& word, unsigned char& header) const {
+    std::string_view entry = List->Next(cursor);
+    // The restart word: its kept letters, then, where the index keeps only some, the rest of
+    // its entry's.
+    const std::size_t kept = restartEnd - restartStart;
+    const std::string_view rest =
+        RestartWordsWhole ? std::string_view() : RestOfRestartWord(entry, kept);
+    std::size_t length = kept + rest.size();
+    if (word.size() < length + WordRoom) {
+        word.resize(2 * length + WordRoom);
+    }
+    char* bytes = word.data();
+    std::memcpy(bytes, RestartBytes + restartStart, kept);
+    if (!rest.empty()) {
+        std::memcpy(bytes + kept, rest.data(), rest.size());
+    }
+    const char* const linesEnd = List->Lines().data() + List->Lines().size();
+    for (std::uint32_t step = position % TStringList::GroupSize; step > 0; --step) {
+        entry = List->Next(cursor);
+        if (entry.empty()) {
+            length = 0;
+            continue;
+        }
+        const std::size_t kept =
+            std::min<std::size_t>(static_cast<unsigned char>(entry[0]) & EntryPrefixMask, length);
+        length = kept + entry.size() - 1;
+        if (word.size() < length + ShortCopy) {
+            word.resize(2 * length + WordRoom);
+            bytes = word.data();
+        }
+        // A short entry's letters are copied ShortCopy bytes at once: the bytes beyond them land
+        // beyond the word's length, where no later entry keeps a letter from.
+        const char* letters = entry.data() + 1;
+        if (entry.size() - 1 <= ShortCopy && linesEnd - letters >= std::ptrdiff_t{ShortCopy}) {
+            std::memcpy(bytes + kept, letters, ShortCopy);
+        } else {
+            std::memcpy(bytes + kept, letters, entry.size() - 1);
+        }
+    }
+    word.resize(length);
+    header = entry.empty() ? 0 : static_cast<unsigned char>(entry[0]);
+}
+
+void TDigitIndex::FindWords(std::span<const std::string_view> keys, TWordsFound& found) const {
+    found.Words.clear();
+    found.Bytes.clear();
+    found.Candidates.clear();
+    FindWindows(keys, found);
+    FindCandidates(found);
+    DecodeCandidates(keys, found);
+}
+
+void TDigitIndex::FindWindows(std::span<const std::string_view> keys, TWordsFound& found) const {
+    found.Windows.resize(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        TWordsFound::TWindow& window = found.Windows[k];
+        window.IsKey = IsKey(keys[k]);
+        if (window.IsKey) {
+            window.Head = KeyHead(keys[k], CodeOfDigit);
+            window.Tag = TagOf(keys[k]);
+            __builtin_prefetch(&LeadStarts[LeadOf(window.Head)]);
+        }
+    }
+    for (TWordsFound::TWindow& window : found.Windows) {
+        if (window.IsKey) {
+            const std::uint32_t lead = LeadOf(window.Head);
+            window.FirstSample = LeadStarts[lead];
+            window.EndSample = LeadStarts[lead + 1];
+            __builtin_prefetch(SampleHeads.data() + window.FirstSample);
+        }
+    }
+    for (TWordsFound::TWindow& window : found.Windows) {
+        if (!window.IsKey) {
+            continue;
+        }
+        WindowOf(window.Head, window.FirstSample, window.EndSample, window.Low, window.High);
+        if (window.Low < window.High) {
+            __builtin_prefetch(Tags.data() + window.Low);
+            __builtin_prefetch(PackedPositions.data() + window.Low * PositionBits / PackedWordBits);
+            __builtin_prefetch(PackedPositions.data() +
+                               (window.High - 1) * PositionBits / PackedWordBits + 1);
+        }
+    }
+}
+
+void TDigitIndex::FindCandidates(TWordsFound& found) const {
+    for (std::size_t k = 0; k < found.Windows.size(); ++k) {
+        const TWordsFound::TWindow& window = found.Windows[k];
+        if (!window.IsKey) {
+            continue;
+        }
+        for (std::size_t rank = window.Low; rank < window.High; ++rank) {
+            if (Tags[rank] == window.Tag) {
+                found.Candidates.push_back(
+                    {static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(rank), 0, 0, 0});
+            }
+        }
+    }
+    for (TWordsFound::TCandidate& candidate : found.Candidates) {
+        candidate.Position = PositionAt(candidate.Position);
+    }
+    const char* lines = List->Lines().data();
+    for (TWordsFound::TCandidate& candidate : found.Candidates) {
+        LocateGroup(candidate.Position, candidate.Cursor, candidate.RestartStart,
+                    candidate.RestartEnd);
+        __builtin_prefetch(RestartBytes + candidate.RestartStart);
+        // The entries up to the candidate's, an estimate of their length at most.
+        const std::size_t reach = (candidate.Position % TStringList::GroupSize) * EntryBytesBound +
+                                  EntryBytesBound + LineFeedAndHeader;
+        for (std::size_t at = 0; at < reach; at += CacheLineBytes) {
+            __builtin_prefetch(lines + candidate.Cursor + at);
+        }
+    }
+}
+
+void TDigitIndex::DecodeCandidates(std::span<const std::string_view> keys,
+                                   TWordsFound& found) const {
+    unsigned char header = 0;
+    for (const TWordsFound::TCandidate& candidate : found.Candidates) {
+        DecodeFromGroup(candidate.Position, candidate.Cursor, candidate.RestartStart,
+                        candidate.RestartEnd, found.Scratch, header);
+        if (CompareKey(found.Scratch, keys[candidate.Key]) == 0) {
+            found.Words.push_back({candidate.Key, static_cast<std::uint32_t>(found.Bytes.size()),
+                                   static_cast<std::uint32_t>(found.Scratch.size()), header});
+            found.Bytes.append(found.Scratch);
+        }
+    }
+}
+
+std::size_t TDigitIndex::MemoryUsed() const {
+    return OwnRestartWords.capacity() + OwnRestartStarts.MemoryUsed() +
+           PackedPositions.capacity() * sizeof(std::uint64_t) + Tags.capacity() +
+           SampleHeads.capacity() * sizeof(std::uint64_t) +
+           LeadStarts.capacity() * sizeof(std::uint32_t);
+}
+
+std::size_t TDigitIndex::TWordsFound::MemoryUsed() const {
+    return Words.capacity() * sizeof(TWord) + Bytes.capacity() +
+           Windows.capacity() * sizeof(TWindow) + Candidates.capacity() * sizeof(TCandidate) +
+           Scratch.capacity();
+}

@@ -1,0 +1,171 @@
+#include "phone/PhoneKeyTable.h"
+
+#include <algorithm>
+
+#include "dictionary/UDict.h"
+#include "dictionary/index/DigitIndex.h"
+
+namespace {
+
+std::uint64_t Mix(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDULL;
+    x ^= x >> 33;
+    x *= 0xC4CEB9FE1A85EC53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+// Buckets fill to about this share of their slots: probes stay within one or two buckets.
+constexpr double Load = 0.9;
+
+} // namespace
+
+void TPhoneKeyTable::Place(std::uint64_t code, std::size_t& bucket,
+                           std::uint32_t& fingerprint) const {
+    const std::uint64_t hash = Mix(code);
+    bucket = static_cast<std::size_t>(((hash >> 32) * Buckets.size()) >> 32);
+    fingerprint = static_cast<std::uint32_t>(hash & FingerprintMask);
+}
+
+void TPhoneKeyTable::Build(const TDic& dictionary) {
+    std::vector<std::uint64_t> records = ReadRecords(dictionary.WordList);
+    SortRecords(records);
+    MergeCosts(records);
+    Fill(records);
+}
+
+std::vector<std::uint64_t> TPhoneKeyTable::ReadRecords(const TStringList& list) {
+    // Every usable word's key code with its cost bit in the low CostBits bits, read in one pass
+    // over the entries: the codes of the current word's prefixes are kept, so that an entry only
+    // extends the code of the prefix it shares with the word before.
+    std::vector<std::uint64_t> records;
+    records.reserve(static_cast<std::size_t>(list.Count()));
+    WordCosts.assign(static_cast<std::size_t>(list.Count()), static_cast<std::uint8_t>(MaxCost));
+    TCommonWords common;
+    std::uint64_t prefixCodes[MaxKeyLength + 1] = {};
+    char letters[MaxKeyLength] = {};
+    std::size_t length = 0; // of the current word
+    std::size_t known = 0;  // its first known letters are a to z, known <= MaxKeyLength
+    std::size_t cursor = list.Count() > 0 ? list.StartOf(0) : 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        const std::string_view entry = list.Next(cursor);
+        if (entry.empty()) {
+            length = 0;
+            known = 0;
+            continue;
+        }
+        const auto header = static_cast<unsigned char>(entry[0]);
+        const std::size_t shared = std::min<std::size_t>(header & EntryPrefixMask, length);
+        known = std::min(known, shared);
+        for (std::size_t k = 1; k < entry.size() && known == shared + k - 1 &&
+                                known < static_cast<std::size_t>(MaxKeyLength);
+             ++k) {
+            const char digit = StandardKeypadDigit(static_cast<unsigned char>(entry[k]));
+            if (digit == 0) {
+                break;
+            }
+            prefixCodes[known + 1] = Extend(prefixCodes[known], digit);
+            letters[known] = entry[k];
+            ++known;
+        }
+        length = shared + entry.size() - 1;
+        if (length == 0 || known != length) {
+            continue;
+        }
+        const int cost = common.CostOf(std::string_view(letters, length));
+        WordCosts[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(cost);
+        if ((header & EntryExcluded) != 0) {
+            continue;
+        }
+        records.push_back((Code(prefixCodes[length], static_cast<int>(length)) << CostBits) |
+                          (1U << cost));
+    }
+    return records;
+}
+
+void TPhoneKeyTable::SortRecords(std::vector<std::uint64_t>& records) {
+    // Sorted by code, RadixBits a pass (the codes with their costs take 62 bits).
+    constexpr int RadixBits = 16;
+    constexpr std::uint64_t RadixMask = (std::uint64_t{1} << RadixBits) - 1;
+    std::vector<std::uint64_t> sorted(records.size());
+    for (int shift = 0; shift < 64; shift += RadixBits) {
+        std::vector<std::uint32_t> starts(RadixMask + 2, 0);
+        for (std::uint64_t record : records) {
+            ++starts[((record >> shift) & RadixMask) + 1];
+        }
+        for (std::size_t k = 1; k < starts.size(); ++k) {
+            starts[k] += starts[k - 1];
+        }
+        for (std::uint64_t record : records) {
+            sorted[starts[(record >> shift) & RadixMask]++] = record;
+        }
+        records.swap(sorted);
+    }
+}
+
+void TPhoneKeyTable::MergeCosts(std::vector<std::uint64_t>& records) {
+    // One record a key, with the costs of its words merged.
+    std::size_t distinct = 0;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (distinct > 0 && (records[distinct - 1] >> CostBits) == (records[k] >> CostBits)) {
+            records[distinct - 1] |= records[k] & CostMask;
+        } else {
+            records[distinct++] = records[k];
+        }
+    }
+    records.resize(distinct);
+}
+
+void TPhoneKeyTable::Fill(const std::vector<std::uint64_t>& records) {
+    std::vector<TBucket>().swap(Buckets);
+    Buckets.resize(
+        static_cast<std::size_t>(static_cast<double>(records.size()) / (SlotsPerBucket * Load)) +
+        1);
+    for (std::uint64_t record : records) {
+        std::size_t bucket = 0;
+        std::uint32_t fingerprint = 0;
+        Place(record >> CostBits, bucket, fingerprint);
+        // A full bucket passes the key on to the next, around the end.
+        for (;; bucket = bucket + 1 == Buckets.size() ? 0 : bucket + 1) {
+            std::uint32_t* slot =
+                std::find(std::begin(Buckets[bucket].Slots), std::end(Buckets[bucket].Slots), 0U);
+            if (slot != std::end(Buckets[bucket].Slots)) {
+                *slot = (fingerprint << CostBits) | static_cast<std::uint32_t>(record & CostMask);
+                break;
+            }
+        }
+    }
+}
+
+void TPhoneKeyTable::Prefetch(std::uint64_t code) const {
+    if (!Buckets.empty()) {
+        std::size_t bucket = 0;
+        std::uint32_t fingerprint = 0;
+        Place(code, bucket, fingerprint);
+        __builtin_prefetch(&Buckets[bucket]);
+    }
+}
+
+unsigned TPhoneKeyTable::Costs(std::uint64_t code) const {
+    if (Buckets.empty()) {
+        return 0;
+    }
+    std::size_t bucket = 0;
+    std::uint32_t fingerprint = 0;
+    Place(code, bucket, fingerprint);
+    unsigned costs = 0;
+    // The load leaves free slots, so the walk ends at the first bucket with one.
+    for (;; bucket = bucket + 1 == Buckets.size() ? 0 : bucket + 1) {
+        bool full = true;
+        for (std::uint32_t slot : Buckets[bucket].Slots) {
+            full = full && slot != 0;
+            if ((slot >> CostBits) == fingerprint && slot != 0) {
+                costs |= slot & CostMask;
+            }
+        }
+        if (!full) {
+            return costs;
+        }
+    }
+}

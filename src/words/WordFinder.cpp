@@ -1,0 +1,405 @@
+#include "words/WordFinder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <span>
+
+#include "base/AsciiCase.h"
+#include "dictionary/UDict.h"
+
+const std::array<std::string_view, 9> KeypadLetters = {
+    " ", "ABC", "DEF", "GHI", "JKL", "MNO", "PRS", "TUV", "WXYZ",
+};
+
+namespace {
+
+constexpr char Separator = '1';
+
+bool IsKeypadDigit(char c) {
+    return c >= '1' && c <= '9';
+}
+
+// Line counts are products of up to five list lengths and can exceed every integer type, so
+// they are kept as decimal text. REQUIRES: factor and addend below 2^32.
+void MultiplyAddDecimal(std::string& number, std::uint64_t factor, std::uint64_t addend) {
+    std::uint64_t carry = addend;
+    for (auto digit = number.rbegin(); digit != number.rend(); ++digit) {
+        std::uint64_t value = static_cast<std::uint64_t>(*digit - '0') * factor + carry;
+        *digit = static_cast<char>('0' + value % 10);
+        carry = value / 10;
+    }
+    for (; carry > 0; carry /= 10) {
+        number.insert(number.begin(), static_cast<char>('0' + carry % 10));
+    }
+    std::size_t firstNonZero = number.find_first_not_of('0');
+    number.erase(0, std::min(firstNonZero, number.size() - 1));
+}
+
+// The words of the segments, from the digit-key index: the same lists as SearchSegment gives on
+// a list in ascending order. The keypad of a request spells no Q, so a word with a q is left out,
+// as is an excluded word (the index gives a repeated word's first entry, which decides, as it
+// does for ContainsWord). The segments are looked up together, so that their reads of memory
+// overlap.
+void IndexedSegments(const TDigitIndex& index, std::span<const std::string_view> segments,
+                     std::span<TStringList* const> lists) {
+    // Kept from one request to the next on each thread, so that a request allocates nothing
+    // for its search; given back after a request that found a great many words.
+    thread_local TDigitIndex::TWordsFound found;
+    constexpr std::size_t KeptFoundBytes = std::size_t{1} << 20;
+    index.FindWords(segments, found);
+    // Each list is given its room at once.
+    std::array<std::size_t, MaxSegments> bytes{}, entries{};
+    found.ForEach([&bytes, &entries](std::size_t key, std::string_view word, unsigned char) {
+        bytes[key] += word.size();
+        ++entries[key];
+    });
+    for (std::size_t key = 0; key < lists.size(); ++key) {
+        lists[key]->Reserve(bytes[key], entries[key]);
+    }
+    found.ForEach([&lists](std::size_t key, std::string_view word, unsigned char header) {
+        if ((header & EntryExcluded) == 0 && word.find('q') == std::string_view::npos) {
+            lists[key]->Add(word);
+        }
+    });
+    if (found.MemoryUsed() > KeptFoundBytes) {
+        found = TDigitIndex::TWordsFound();
+    }
+}
+
+// The digits 1 to 9 of inputText followed by a separator that ends its last segment; any other
+// character is left out and named in the two message lines it adds to messages.
+std::string CleanText(std::string_view inputText, std::vector<std::string>& messages) {
+    std::string cleaned;
+    cleaned.reserve(inputText.size() + 1);
+    std::string removed;
+    for (char c : inputText) {
+        (IsKeypadDigit(c) ? cleaned : removed).push_back(c);
+    }
+    cleaned.push_back(Separator);
+    if (!removed.empty()) {
+        messages.push_back("Unhandled characters \"" + removed + "\" ignored.");
+        messages.push_back("********************");
+    }
+    return cleaned;
+}
+
+// Lines are copied into one block, handed out whenever the next line would not fit. The block is
+// not cleared first, so a short result touches only the memory it fills. It has CopyChunk bytes
+// to spare beyond its size, so that a line's parts may be copied CopyChunk bytes at a time: a
+// copy's bytes beyond its part lie where the next part or line goes, and are overwritten there.
+constexpr std::size_t CopyChunk = 64;
+
+// size bytes left uninitialised. C++ libraries without make_unique_for_overwrite (emscripten's)
+// get the plain new[], which is the same.
+std::unique_ptr<char[]> UninitialisedBytes(std::size_t size) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+    return std::make_unique_for_overwrite<char[]>(size);
+#else
+    return std::unique_ptr<char[]>(new char[size]);
+#endif
+}
+
+class TTextBlocks {
+public:
+    TTextBlocks(TTextSink& text, std::size_t blockSize)
+        : Text(text), BlockSize(blockSize), Block(UninitialisedBytes(blockSize + CopyChunk)) {}
+
+    // Room for size bytes at the end of the block, handing the block out first when they would
+    // not fit, and taking a larger block for a line longer than a block.
+    char* Room(std::size_t size) {
+        if (Used + size > BlockSize) {
+            if (Used > 0) {
+                Text.Write(std::string_view(Block.get(), Used));
+                Used = 0;
+            }
+            if (size > BlockSize) {
+                BlockSize = size;
+                Block = UninitialisedBytes(BlockSize + CopyChunk);
+            }
+        }
+        return Block.get() + Used;
+    }
+    // Takes the size bytes written at Room.
+    void Take(std::size_t size) { Used += size; }
+    void Put(std::string_view first, std::string_view second, std::string_view third) {
+        char* at = Room(first.size() + second.size() + third.size());
+        // An empty part may have no bytes at all behind it, which memcpy may not be given.
+        for (std::string_view part : {first, second, third}) {
+            if (!part.empty()) {
+                std::memcpy(at, part.data(), part.size());
+                at += part.size();
+                Used += part.size();
+            }
+        }
+    }
+    void Finish() {
+        if (Used > 0) {
+            Text.Write(std::string_view(Block.get(), Used));
+            Used = 0;
+        }
+    }
+
+private:
+    TTextSink& Text;
+    std::size_t BlockSize;
+    std::unique_ptr<char[]> Block;
+    std::size_t Used = 0;
+};
+
+// The last list's words, which vary fastest: each kept as " WORD\n" in one string, followed by
+// CopyChunk spare bytes, so that every line is a head followed by one of them.
+struct TTails {
+    std::string Bytes;
+    std::vector<std::size_t> Ends;
+    std::size_t Longest = 0;
+
+    explicit TTails(const TCapitalWords& words) {
+        Ends.reserve(words.Count());
+        for (std::size_t i = 0; i < words.Count(); ++i) {
+            const std::string_view word = words[i];
+            const std::size_t start = Bytes.size();
+            Bytes.append(" ").append(word).push_back('\n');
+            Ends.push_back(Bytes.size());
+            Longest = std::max(Longest, Bytes.size() - start);
+        }
+        Bytes.append(CopyChunk, '\0');
+    }
+};
+
+// Every line of one head when the head and every tail fit in Chunk bytes: two copies of a
+// constant size a line. paddedHead holds CopyChunk bytes.
+template <std::size_t Chunk>
+void PutHeadLines(const std::string& head, const TTails& tails, char* paddedHead,
+                  TTextBlocks& blocks) {
+    std::memcpy(paddedHead, head.data(), head.size());
+    std::size_t tailStart = 0;
+    for (std::size_t tailEnd : tails.Ends) {
+        const std::size_t size = head.size() + tailEnd - tailStart;
+        char* line = blocks.Room(size);
+        std::memcpy(line, paddedHead, Chunk);
+        std::memcpy(line + head.size(), tails.Bytes.data() + tailStart, Chunk);
+        blocks.Take(size);
+        tailStart = tailEnd;
+    }
+}
+
+// Every line of one head, each after prefix: a word of each of the other lists, then a tail.
+void PutLinesOf(const std::string& head, const TTails& tails, char* paddedHead,
+                TTextBlocks& blocks) {
+    if (head.size() <= CopyChunk / 2 && tails.Longest <= CopyChunk / 2) {
+        PutHeadLines<CopyChunk / 2>(head, tails, paddedHead, blocks);
+    } else if (head.size() <= CopyChunk && tails.Longest <= CopyChunk) {
+        PutHeadLines<CopyChunk>(head, tails, paddedHead, blocks);
+    } else {
+        std::size_t tailStart = 0;
+        for (std::size_t tailEnd : tails.Ends) {
+            blocks.Put(head, std::string_view(tails.Bytes).substr(tailStart, tailEnd - tailStart),
+                       {});
+            tailStart = tailEnd;
+        }
+    }
+}
+
+// The lines of every choice of one word from each of lists (each not empty) followed by one of
+// tails, the last of the lists varying fastest.
+void PutCombinations(std::string_view prefix, const std::vector<const TCapitalWords*>& lists,
+                     const TTails& tails, TTextBlocks& blocks) {
+    std::vector<std::size_t> choice(lists.size(), 0);
+    char paddedHead[CopyChunk] = {};
+    std::string head;
+    for (bool more = true; more;) {
+        head.assign(prefix);
+        for (std::size_t list = 0; list < lists.size(); ++list) {
+            head.append(" ").append((*lists[list])[choice[list]]);
+        }
+        PutLinesOf(head, tails, paddedHead, blocks);
+        // The next choice, the last of the other lists first.
+        std::size_t list = lists.size();
+        while (list > 0 && ++choice[list - 1] == lists[list - 1]->Count()) {
+            choice[--list] = 0;
+        }
+        more = list > 0;
+    }
+}
+
+} // namespace
+
+void SearchSegment(TDic& dictionary, std::string_view segment, int position,
+                   const std::string& prefix, TStringList& list) {
+    std::string_view letters = KeypadLetters[static_cast<std::size_t>(segment[position - 1] - '1')];
+    const auto segmentLength = static_cast<std::uint8_t>(segment.size());
+    std::string candidate = prefix;
+    candidate.push_back(' ');
+    for (char letter : letters) {
+        candidate.back() = LowerAscii(letter);
+        if (!dictionary.HasPrefix(candidate, static_cast<std::int32_t>(candidate.size()),
+                                  segmentLength)) {
+            continue;
+        }
+        if (static_cast<std::size_t>(position) == segment.size()) {
+            bool excluded = false, flag5 = false, flag4 = false;
+            if (dictionary.ContainsWord(candidate, excluded, flag5, flag4) && !excluded) {
+                list.Add(candidate);
+            }
+        } else {
+            SearchSegment(dictionary, segment, position + 1, candidate, list);
+        }
+    }
+}
+
+TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
+    const std::string cleaned = CleanText(inputText, MessageLines);
+    FindSegments(dictionary, cleaned);
+    MakeCapitals();
+}
+
+void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
+    // An empty segment (a 1 at the start or two in a row) counts among the five and contributes
+    // an empty list; everything after the fifth segment is dropped. The lists never move once
+    // made, so that the index's lookups can hold them.
+    SegmentCandidates.reserve(MaxSegments);
+    // The index answers as the scan does only over a list in ascending order; any other list
+    // is spelt out by the scan itself.
+    if (dictionary.IndexStale) {
+        dictionary.RebuildLetterIndex();
+    }
+    const bool useIndex = dictionary.UseDigitIndex && dictionary.HasRestartIndex();
+    std::size_t start = 0;
+    // The segments the index answers, looked up together once every segment is known.
+    const TDigitIndex* index = nullptr;
+    std::array<std::string_view, MaxSegments> indexed;
+    std::array<TStringList*, MaxSegments> indexedLists;
+    std::size_t indexedCount = 0;
+    while (SegmentCandidates.size() < MaxSegments) {
+        std::size_t end = cleaned.find(Separator, start);
+        if (end == std::string::npos) {
+            break;
+        }
+        TStringList& list = SegmentCandidates.emplace_back();
+        std::string_view segment = cleaned.substr(start, end - start);
+        if (!segment.empty()) {
+            const TDigitIndex* segmentIndex = useIndex ? dictionary.IndexForRequests() : nullptr;
+            if (segmentIndex != nullptr) {
+                // The scan's lengths are single bytes: a segment of 256 digits or more finds
+                // nothing there, so it is not looked up.
+                if (segment.size() <= std::numeric_limits<std::uint8_t>::max()) {
+                    index = segmentIndex;
+                    indexed[indexedCount] = segment;
+                    indexedLists[indexedCount++] = &list;
+                }
+            } else {
+                SearchSegment(dictionary, segment, 1, "", list);
+            }
+        }
+        start = end + 1;
+    }
+    if (indexedCount > 0) {
+        IndexedSegments(*index, std::span(indexed.data(), indexedCount),
+                        std::span(indexedLists.data(), indexedCount));
+    }
+}
+
+void TRequest::MakeCapitals() {
+    Capitals.reserve(SegmentCandidates.size());
+    for (const TStringList& list : SegmentCandidates) {
+        TCapitalWords& words = Capitals.emplace_back();
+        const std::size_t count = static_cast<std::size_t>(list.Count());
+        words.Reserve(list.Lines().size() - count, count);
+        std::size_t cursor = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            words.Add(list.Next(cursor));
+        }
+    }
+}
+
+void TCapitalWords::Add(std::string_view word) {
+    const std::size_t start = Bytes.size();
+    Bytes.resize(start + word.size());
+    std::transform(word.begin(), word.end(), Bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                   UpperAscii);
+    Ends.push_back(Bytes.size());
+}
+
+void TCapitalWords::Reserve(std::size_t bytes, std::size_t words) {
+    Bytes.reserve(bytes);
+    Ends.reserve(words);
+}
+
+void TRequest::Emit(TLineSink& lines) const {
+    for (const std::string& line : MessageLines) {
+        lines.Append(line);
+    }
+    std::string phrase;
+    EmitPhrases(0, phrase, lines);
+}
+
+void TRequest::EmitPhrases(int depth, std::string& phrase, TLineSink& lines) const {
+    if (depth == static_cast<int>(SegmentCandidates.size())) {
+        lines.Append(phrase);
+        return;
+    }
+    const TCapitalWords& words = Capitals[static_cast<std::size_t>(depth)];
+    if (words.Count() == 0) {
+        EmitPhrases(depth + 1, phrase, lines);
+        return;
+    }
+    const std::size_t kept = phrase.size();
+    for (std::size_t i = 0; i < words.Count(); ++i) {
+        phrase.push_back(' ');
+        phrase.append(words[i]);
+        EmitPhrases(depth + 1, phrase, lines);
+        phrase.resize(kept);
+    }
+}
+
+void TRequest::EmitText(std::string_view prefix, TTextSink& text, std::size_t blockSize) const {
+    TTextBlocks blocks(text, blockSize);
+    for (const std::string& line : MessageLines) {
+        blocks.Put(prefix, line, "\n");
+    }
+    std::vector<const TCapitalWords*> lists;
+    for (const TCapitalWords& words : Capitals) {
+        if (words.Count() > 0) {
+            lists.push_back(&words);
+        }
+    }
+    if (lists.empty()) {
+        blocks.Put(prefix, "\n", {});
+    } else {
+        const TCapitalWords& lastWords = *lists.back();
+        lists.pop_back();
+        PutCombinations(prefix, lists, TTails(lastWords), blocks);
+    }
+    blocks.Finish();
+}
+
+std::string TRequest::LineCount() const {
+    std::string count = "1";
+    for (const TStringList& list : SegmentCandidates) {
+        if (list.Count() > 0) {
+            MultiplyAddDecimal(count, static_cast<std::uint64_t>(list.Count()), 0);
+        }
+    }
+    MultiplyAddDecimal(count, 1, MessageLines.size());
+    return count;
+}
+
+void RunRequest(TDic& dictionary, std::string_view inputText, TLineSink& lines) {
+    lines.Clear();
+    TRequest request(dictionary, inputText);
+    request.Emit(lines);
+}
+
+bool PrepareSharedRequests(TDic& dictionary) {
+    if (dictionary.IndexStale) {
+        dictionary.RebuildLetterIndex();
+    }
+    if (!dictionary.UseDigitIndex || !dictionary.HasRestartIndex()) {
+        return false;
+    }
+    dictionary.DigitIndex();
+    return true;
+}

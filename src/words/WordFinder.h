@@ -1,0 +1,100 @@
+// The word finder: one request turns a digit text into phrase lines. It cleans the text, cuts it
+// at each 1 into at most five segments, finds each segment's words (all segments together in the
+// dictionary's digit-key index over a list in ascending order, else spelt out over the letters
+// of its keys for as long as the dictionary confirms some word can still follow; the two give
+// the same lists), and writes one line for every combination of one word per segment. All word
+// knowledge comes from the dictionary.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/list/StringList.h"
+
+class TDic;
+
+// The capital letters of each key, for the characters '1' to '9' (index digit - '1'). 7 spells
+// no Q, so a word with a q is never found.
+extern const std::array<std::string_view, 9> KeypadLetters;
+
+inline constexpr int MaxSegments = 5;
+
+// Where a request's lines go: the result box of the window, standard output, a test's vector.
+class TLineSink {
+public:
+    virtual ~TLineSink() = default;
+    virtual void Clear() = 0;
+    virtual void Append(std::string_view line) = 0;
+};
+
+// Where a request's lines go as text, in blocks of many lines: standard output.
+class TTextSink {
+public:
+    virtual ~TTextSink() = default;
+    virtual void Write(std::string_view bytes) = 0;
+};
+
+// One list's words in capitals, as the lines show them, back to back, with where each ends.
+class TCapitalWords {
+public:
+    void Add(std::string_view word);
+    void Reserve(std::size_t bytes, std::size_t words);
+    std::size_t Count() const { return Ends.size(); }
+    std::string_view operator[](std::size_t index) const {
+        const std::size_t start = index == 0 ? 0 : Ends[index - 1];
+        return std::string_view(Bytes.data() + start, Ends[index] - start);
+    }
+
+private:
+    std::string Bytes;
+    std::vector<std::size_t> Ends;
+};
+
+// One request over one input text: the message lines and the candidate list of each segment.
+class TRequest {
+public:
+    // Cleans inputText, splits it and searches every segment in dictionary.
+    TRequest(TDic& dictionary, std::string_view inputText);
+
+    // Empty, or the line naming the removed characters and the line of twenty asterisks.
+    std::vector<std::string> MessageLines;
+    // One list per segment found (one to five), each in alphabetical order, lower case.
+    std::vector<TStringList> SegmentCandidates;
+
+    // Appends the message lines, then one line per combination of one word from each non-empty
+    // list: each word in capitals after one blank; a single empty line when every list is empty.
+    void Emit(TLineSink& lines) const;
+    // Appends the lines of every combination of the lists from depth on, each after phrase.
+    void EmitPhrases(int depth, std::string& phrase, TLineSink& lines) const;
+    // Writes the text of the lines Emit would append, each after prefix and ended by a line
+    // feed, in blocks of at most blockSize bytes (a longer line in a block of its own).
+    void EmitText(std::string_view prefix, TTextSink& text,
+                  std::size_t blockSize = TextBlockSize) const;
+    static constexpr std::size_t TextBlockSize = 1 << 18;
+    // The number of lines Emit would append, as a decimal number, without generating them.
+    std::string LineCount() const;
+
+private:
+    // The steps of the constructor: each segment's list, then the lists in capitals.
+    void FindSegments(TDic& dictionary, std::string_view cleaned);
+    void MakeCapitals();
+
+    // Each list's words in capitals, made once per request.
+    std::vector<TCapitalWords> Capitals;
+};
+
+// The whole request as the Generate button runs it: clears lines, then appends the request's.
+void RunRequest(TDic& dictionary, std::string_view inputText, TLineSink& lines);
+
+// Readies dictionary for requests that only read it, and tells whether they do: true when the
+// digit-key index answers them (its list is in ascending order), so that any number of threads
+// may run requests at once until the dictionary changes; false when the scan spells them out,
+// which moves the dictionary's scan state, so that requests must run one at a time.
+bool PrepareSharedRequests(TDic& dictionary);
+
+// Appends to list every word of segment's length spelt by segment from position on (from 1)
+// after prefix. REQUIRES: segment holds at least one digit, 2 to 9.
+void SearchSegment(TDic& dictionary, std::string_view segment, int position,
+                   const std::string& prefix, TStringList& list);
