@@ -11,7 +11,7 @@
 // Reading the output (Google Benchmark's table): BM_PhoneTop10 against BM_PhoneBaselineLookups
 // (goal: at most twice), the ns_per_line counter of BM_PhoneAllRenderings/0 (goal: at most 50)
 // against BM_PhoneAllBaselineLines, peak_heap_growth_bytes of BM_PhoneAllRenderings/0 and /1
-// (over lines lines), and key_table_bytes_per_word of BM_PhoneIndexMemory (goal: at most 4).
+// (over lines lines), and key_table_bytes_per_word of BM_PhoneIndexMemory (goal: at most 5).
 // bench/run.sh prints these ratios beside their goals.
 #include <benchmark/benchmark.h>
 

@@ -374,6 +374,10 @@ echo "phone index: $(phone_counter BM_PhoneIndexMemory key_table_bytes_per_word)
   "$(phone_counter BM_PhoneIndexMemory shared_index_bytes_per_word)"
 
 echo
+echo "== The ranking against advertised vanity numbers (bench/vanity-numbers.txt), bundled dictionary"
+"$root/bench/vanity.sh" "$cli" | tail -n 8
+
+echo
 RUNS=5 "$root/bench/phone-jobs.sh" "$cli" "$huge"
 echo
 fi

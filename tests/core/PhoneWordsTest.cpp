@@ -233,6 +233,10 @@ TEST(PhoneWordsTest, BundledDictionaryRanksAndRoundTrips) {
         {"1-866-639-5627", true, "1-TOO-NEW-JOBS"},
         {"(646) 727-3663", false, "646-RARE-ONE"},
         {"18004685865", false, "1-800-GOT-JUNK"},
+        // Words of equal length go by how often they are said: SAY before PAY, CAR before BAR,
+        // LIFE before LIED.
+        {"1-800-729-243373", false, "1-800-SAY-CHEESE"},
+        {"1-800-227-5433", false, "1-800-CAR-LIFE"},
         {"+44 20 7946 0018", false, "+44-20-SWIM-0018"},
         {"+44 20 7946 0018", true, "+HI-20-SWIM-0018"},
     };
