@@ -5,11 +5,12 @@
 # packages wendrake-cli and wendrake, with their debug symbols. Changes to tracked files that are
 # not committed yet are packaged too, with a note; untracked files never are.
 # It builds them twice, the second time later, in another folder, in another time zone and with
-# another umask, and fails unless both builds give the same bytes. Then it installs both packages
-# with apt-get, runs the installed programs (wendrake-cli 43556 and --to-digits, which loads the
-# phone-number module, and the window under the offscreen platform for a few seconds), and checks
-# every package, the source included, with lintian, whose report is kept in
-# build-package/lintian.txt. Fails on any lintian error or warning. Needs root or sudo for apt-get.
+# another umask, and fails unless both builds give the same bytes, or unless each package holds
+# exactly the files it should. Then it installs both packages with apt-get, runs the installed
+# programs (wendrake-cli 43556 and --to-digits, which loads the phone-number module, and the
+# window under the offscreen platform for a few seconds), and checks every package, the source
+# included, with lintian, whose report is kept in build-package/lintian.txt. Fails on any lintian
+# error or warning. Needs root or sudo for apt-get.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-package}
@@ -95,6 +96,43 @@ for package in "$build"/*.deb; do
   echo "== $(basename "$package")"
   dpkg-deb --field "$package" Package Version Architecture Depends Recommends
 done
+
+# What each package holds, file for file (compressed or not, as dh_compress finds their size):
+# the command line's package must work alone, and the window's shares its files.
+multiarch=$(dpkg-architecture -q DEB_HOST_MULTIARCH)
+expected_cli=(
+  usr/bin/wendrake-cli
+  "usr/lib/$multiarch/wendrake/wendrake-phonenumber.so"
+  usr/share/bash-completion/completions/wendrake-cli
+  usr/share/doc/wendrake-cli/COPYING.SCOWL
+  usr/share/doc/wendrake-cli/COPYING.naughty-words
+  usr/share/doc/wendrake-cli/COPYING.subtlex
+  usr/share/doc/wendrake-cli/README.md
+  usr/share/doc/wendrake-cli/changelog.Debian
+  usr/share/doc/wendrake-cli/copyright
+  usr/share/lintian/overrides/wendrake-cli
+  usr/share/man/man1/wendrake-cli.1
+  usr/share/wendrake/Full.Dic
+)
+expected_window=(
+  usr/bin/wendrake
+  usr/share/applications/wendrake.desktop
+  usr/share/doc/wendrake
+  usr/share/icons/hicolor/scalable/apps/wendrake.svg
+  usr/share/man/man1/wendrake.1
+  usr/share/metainfo/org.example.wendrake.metainfo.xml
+)
+check_contents() {
+  local package=$1; shift
+  diff -u <(printf '%s\n' "$@" | LC_ALL=C sort) \
+    <(dpkg-deb --fsys-tarfile "$package" | tar -t | grep -v '/$' | sed 's|^\./||; s|\.gz$||' |
+      LC_ALL=C sort) || fail "$(basename "$package") holds other files (- expected, + held)"
+}
+check_contents "$build/wendrake-cli_${version}_$arch.deb" "${expected_cli[@]}"
+check_contents "$build/wendrake_${version}_$arch.deb" "${expected_window[@]}"
+[ "$(dpkg-deb --fsys-tarfile "$build/wendrake_${version}_$arch.deb" | tar -tv |
+  awk '$6 == "./usr/share/doc/wendrake" { print $8 }')" = wendrake-cli ] ||
+  fail "the window's documentation folder is not a link to wendrake-cli's"
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
