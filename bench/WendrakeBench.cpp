@@ -241,7 +241,7 @@ void BuildDigitIndex(benchmark::State& state) {
     TFixture& f = Fixture();
     TDigitIndex index;
     for (auto _ : state) {
-        index.Build(f.Dictionary);
+        index.Build(f.Dictionary.WordList, f.Dictionary.UsableRestarts());
         benchmark::DoNotOptimize(index.Count());
     }
     state.counters["bytes_per_word"] = static_cast<double>(index.MemoryUsed()) /

@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "dictionary/UDict.h"
+#include "dictionary/list/DicEntry.h"
 #include "words/WordFinder.h"
 
 namespace {

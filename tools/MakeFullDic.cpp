@@ -15,6 +15,7 @@
 
 #include "base/InOutError.h"
 #include "dictionary/UDict.h"
+#include "dictionary/list/DicEntry.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -1,5 +1,7 @@
-// The digit keys the digit-key index orders its words by, shared by its build and its searches:
-// each letter's code on the standard keypad, a key's head (its first HeadDigits codes packed in
+// The two keypads: the word finder's, whose 7 spells no Q (KeypadLetters), and the standard one
+// of phone numbers and the digit-key index (StandardKeypadDigit). Then the digit keys the
+// digit-key index orders its words by, shared by its build and its searches: each letter's code
+// on the standard keypad, a key's head (its first HeadDigits codes packed in
 // one number that orders as the keys do), and its tag (a byte drawn from the whole key). Codes
 // order as the digits do, and code 0, below them all, stands for the end of a key or for a byte
 // outside a to z.
@@ -10,6 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+// The capital letters of each key of the word finder's keypad, for the characters '1' to '9'
+// (index digit - '1'). 7 spells no Q, so a word with a q is never found.
+inline constexpr std::array<std::string_view, 9> KeypadLetters = {
+    " ", "ABC", "DEF", "GHI", "JKL", "MNO", "PRS", "TUV", "WXYZ",
+};
 
 namespace DigitKeys {
 
@@ -120,3 +128,10 @@ template <typename TCodeOf> std::uint8_t KeyTag(std::string_view text, TCodeOf c
 }
 
 } // namespace DigitKeys
+
+// The digit '2' to '9' of a letter a to z on the standard keypad (2 abc, 3 def, 4 ghi, 5 jkl,
+// 6 mno, 7 pqrs, 8 tuv, 9 wxyz), or 0 for any other byte.
+inline char StandardKeypadDigit(unsigned char letter) {
+    const std::uint8_t code = DigitKeys::LetterCodes[letter];
+    return code == 0 ? '\0' : static_cast<char>('1' + code);
+}

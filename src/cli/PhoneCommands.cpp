@@ -1,4 +1,5 @@
 #include "cli/PhoneCommands.h"
+#include "base/DigitKeys.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +13,6 @@
 #include "cli/CliOptions.h"
 #include "cli/batch/LineSource.h"
 #include "cli/batch/OrderedBatch.h"
-#include "dictionary/index/DigitIndex.h"
 
 namespace {
 

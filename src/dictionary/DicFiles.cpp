@@ -1,5 +1,6 @@
 // Also defines TDic's members that open, exclude from and save files.
 #include "dictionary/DicFiles.h"
+#include "dictionary/list/DicEntry.h"
 
 #include <new>
 #include <string_view>

@@ -4,6 +4,7 @@
 
 #include "base/AsciiCase.h"
 #include "dictionary/UDict.h"
+#include "dictionary/list/DicEntry.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 // MainDictionary is the program's one TDic.
 //
 // The entry format is written down in DicEntry.h; the scans and queries are defined in
-// DicScan.cpp, the indexing in LetterIndex.cpp and the opening and saving of files in DicFiles.cpp.
+// DicScan.cpp, the indexes' upkeep in DicIndex.cpp and the opening and saving of files in
+// DicFiles.cpp.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,8 @@
 #include "dictionary/index/DigitIndex.h"
 #include "dictionary/index/LetterIndex.h"
 #include "dictionary/index/RestartIndex.h"
-#include "dictionary/list/DicEntry.h"
 #include "dictionary/list/OffsetTable.h"
 #include "dictionary/list/StringList.h"
-#include "dictionary/text/WordListText.h"
 #include "platform/Locations.h"
 #include "platform/UserInterface.h"
 
@@ -81,6 +80,9 @@ public:
     // True when the restart index keeps whole words, as it does for a list whose restart entries
     // take fewer letters from the word before than their prefix counts say.
     bool RestartWordsAreWhole() const { return Restarts.Whole; }
+    // The restart index while HasRestartIndex() is true, else null: what a digit-key index of
+    // the list is built with.
+    const TRestartIndex* UsableRestarts() const { return HasRestartIndex() ? &Restarts : nullptr; }
 
     // Requests find a segment's words in the digit-key index when the restart index is in use.
     // False makes them spell every segment out through HasPrefix and ContainsWord, as benchmarks

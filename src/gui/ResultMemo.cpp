@@ -1,6 +1,9 @@
 #include "gui/ResultMemo.h"
 
+#include <QAccessible>
 #include <QPlainTextEdit>
+
+#include "gui/lines/LinesViewAccessible.h"
 
 void SetUpTextBox(QPlainTextEdit& box) {
     box.setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -17,6 +20,13 @@ TResultMemo::TResultMemo(const QString& text, QWidget* parent)
     addWidget(Viewer);
     setCurrentWidget(Editor);
     setFocusProxy(Editor);
+    // The view is read by screen readers through its own accessible interface, which Qt asks
+    // its factory for.
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(LinesViewAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
 }
 
 void TResultMemo::Clear() {

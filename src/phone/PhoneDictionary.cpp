@@ -1,4 +1,5 @@
 #include "phone/PhoneDictionary.h"
+#include "dictionary/list/DicEntry.h"
 
 #include <algorithm>
 #include <set>

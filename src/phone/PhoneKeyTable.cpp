@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "base/DigitKeys.h"
 #include "dictionary/UDict.h"
-#include "dictionary/index/DigitIndex.h"
+#include "dictionary/list/DicEntry.h"
 
 namespace {
 

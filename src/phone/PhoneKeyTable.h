@@ -15,8 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "dictionary/UDict.h"
 #include "phone/CommonWords.h"
+
+class TDic;
+class TStringList;
 
 class TPhoneKeyTable {
 public:

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/AsciiCase.h"
+#include "base/DigitKeys.h"
 #include "base/MessageText.h"
-#include "dictionary/index/DigitIndex.h"
 #include "phone/module/PhoneLibrary.h"
 
 namespace {

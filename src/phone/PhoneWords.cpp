@@ -1,4 +1,6 @@
 #include "phone/PhoneWords.h"
+#include "base/DigitKeys.h"
+#include "dictionary/list/DicEntry.h"
 
 #include <algorithm>
 #include <string>
@@ -159,7 +161,7 @@ TPhoneWords::TPhoneWords(TDic& dictionary) : Impl(std::make_unique<TImpl>()) {
 }
 
 TPhoneWords::TPhoneWords(const TDic& dictionary) : Impl(std::make_unique<TImpl>()) {
-    Impl->OwnIndex.Build(dictionary);
+    Impl->OwnIndex.Build(dictionary.WordList, dictionary.UsableRestarts());
     Impl->Table.Build(dictionary);
 }
 

@@ -1,4 +1,5 @@
 #include "words/WordFinder.h"
+#include "dictionary/list/DicEntry.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,10 +10,6 @@
 
 #include "base/AsciiCase.h"
 #include "dictionary/UDict.h"
-
-const std::array<std::string_view, 9> KeypadLetters = {
-    " ", "ABC", "DEF", "GHI", "JKL", "MNO", "PRS", "TUV", "WXYZ",
-};
 
 namespace {
 

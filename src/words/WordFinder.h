@@ -11,13 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/DigitKeys.h"
 #include "dictionary/list/StringList.h"
 
 class TDic;
-
-// The capital letters of each key, for the characters '1' to '9' (index digit - '1'). 7 spells
-// no Q, so a word with a q is never found.
-extern const std::array<std::string_view, 9> KeypadLetters;
 
 inline constexpr int MaxSegments = 5;
 

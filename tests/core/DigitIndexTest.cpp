@@ -107,7 +107,7 @@ ProbeKeys(const std::map<std::string, std::map<std::string, unsigned char>>& mod
 
 void ExpectIndexMatchesModel(const TDic& dictionary) {
     TDigitIndex index;
-    index.Build(dictionary);
+    index.Build(dictionary.WordList, dictionary.UsableRestarts());
     const auto model = ModelOf(dictionary.WordList);
     for (const std::string& key : ProbeKeys(model)) {
         SCOPED_TRACE(key);
@@ -183,7 +183,7 @@ TEST(DigitIndexTest, LargeListsAnswerLikeTheModel) {
     FillEntries(dictionary, words);
     ASSERT_TRUE(dictionary.HasRestartIndex());
     TDigitIndex index;
-    index.Build(dictionary);
+    index.Build(dictionary.WordList, dictionary.UsableRestarts());
     for (const auto& [key, byWord] : ModelOf(dictionary.WordList)) {
         std::vector<std::pair<std::string, unsigned char>> found;
         index.ForEachWord(key, [&](std::string_view word, unsigned char header) {

@@ -13,6 +13,7 @@
 #include "DictionaryEntries.h"
 #include "dictionary/UDict.h"
 #include "dictionary/text/LineReaders.h"
+#include "dictionary/text/WordListText.h"
 
 namespace {
 

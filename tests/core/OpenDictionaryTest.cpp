@@ -19,6 +19,7 @@
 #include "base/InOutError.h"
 #include "dictionary/UDict.h"
 #include "dictionary/text/LineReaders.h"
+#include "dictionary/text/WordListText.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dictionary/UDict.h"
+#include "dictionary/list/DicEntry.h"
 #include "dictionary/list/StringList.h"
 
 // A word of a list with its three flags, as written into an entry and decoded from one.

@@ -2,13 +2,14 @@
 // lead table and the samples, passing over the ranks of other tags, and decoding a rank's word
 // from the list where it stands. Its build is in DigitIndexBuild.cpp.
 #include "dictionary/index/DigitIndex.h"
+#include "dictionary/index/RestartIndex.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "base/DigitKeys.h"
-#include "dictionary/UDict.h"
+#include "dictionary/list/DicEntry.h"
 #include "dictionary/list/StringList.h"
 
 using namespace DigitKeys;
@@ -27,11 +28,6 @@ constexpr std::size_t LineFeedAndHeader = 6;
 constexpr std::size_t CacheLineBytes = 64;
 
 } // namespace
-
-char StandardKeypadDigit(unsigned char letter) {
-    const std::uint8_t code = LetterCodes[letter];
-    return code == 0 ? '\0' : static_cast<char>('1' + code);
-}
 
 bool TDigitIndex::IsKey(std::string_view key) {
     return !key.empty() &&

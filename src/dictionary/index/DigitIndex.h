@@ -20,16 +20,12 @@
 
 #include "dictionary/list/OffsetTable.h"
 
-class TDic;
+struct TRestartIndex;
 class TStringList;
 namespace DigitIndexBuild {
 struct TRecord;
 struct TRanks;
 } // namespace DigitIndexBuild
-
-// The digit '2' to '9' of a letter a to z on the standard keypad (2 abc, 3 def, 4 ghi, 5 jkl,
-// 6 mno, 7 pqrs, 8 tuv, 9 wxyz), or 0 for any other byte.
-char StandardKeypadDigit(unsigned char letter);
 
 // A word's digit key is its letters on today's standard keypad: 2 abc, 3 def, 4 ghi, 5 jkl,
 // 6 mno, 7 pqrs, 8 tuv, 9 wxyz. Words holding a byte outside a to z have no key and are absent.
@@ -40,11 +36,13 @@ public:
     static constexpr std::size_t SampleStep = 16;
 
     TDigitIndex() = default;
-    // Indexes the words of dictionary.WordList as they are now; each distinct word once, with
-    // the header byte (excluded / flag5 / flag4 bits, as in UDict.h) of its first entry. The
-    // header is read from the list when a word is visited, so a flag set since (ExcludeWord)
-    // shows. A large ascending list is read and sorted on several threads.
-    void Build(const TDic& dictionary);
+    // Indexes the words of list as they are now; each distinct word once, with the header byte
+    // (excluded / flag5 / flag4 bits, as in DicEntry.h) of its first entry. The header is read
+    // from the list when a word is visited, so a flag set since (ExcludeWord) shows. restarts is
+    // the list's restart index where it describes the list as it is now and the list ascends
+    // (TDic::UsableRestarts), else null. A large ascending list is read and sorted on several
+    // threads. Both must outlive the index.
+    void Build(const TStringList& list, const TRestartIndex* restarts);
     // Calls visit(std::string_view word, unsigned char header) for every word whose key equals
     // key (digits '2'..'9'), in ascending word order, or visit(word, header, position) with the
     // list position of the word's entry when visit takes three. Nothing for an empty key or
@@ -172,7 +170,7 @@ private:
     // One word of the list as the build reads it, the ranks it decides, and its steps.
     using TRecord = DigitIndexBuild::TRecord;
     using TRanks = DigitIndexBuild::TRanks;
-    void UseRestartWords(const TDic& dictionary, bool ascending);
+    void UseRestartWords(const TRestartIndex* restarts);
     std::vector<std::vector<TRecord>> ReadAllRecords(bool ascending);
     // The records of the positions first to end - 1, in list order.
     void ReadRecords(std::size_t first, std::size_t end, bool ascending,

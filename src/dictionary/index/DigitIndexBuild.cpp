@@ -12,8 +12,9 @@
 
 #include "base/DigitKeys.h"
 #include "base/Parallel.h"
-#include "dictionary/UDict.h"
 #include "dictionary/index/DigitIndex.h"
+#include "dictionary/index/RestartIndex.h"
+#include "dictionary/list/DicEntry.h"
 #include "dictionary/list/StringList.h"
 
 using namespace DigitKeys;
@@ -202,8 +203,7 @@ std::string DigitsOf(std::string_view word) {
 
 } // namespace
 
-void TDigitIndex::Build(const TDic& dictionary) {
-    const TStringList& list = dictionary.WordList;
+void TDigitIndex::Build(const TStringList& list, const TRestartIndex* restarts) {
     const std::size_t count = static_cast<std::size_t>(list.Count());
     if (count > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("The word list is too large to index");
@@ -211,8 +211,8 @@ void TDigitIndex::Build(const TDic& dictionary) {
     List = &list;
     // In an ascending list a word's repeats follow it, and within one key the list's order is
     // the words' order, so the position decides between words of the same key.
-    const bool ascending = dictionary.HasRestartIndex();
-    UseRestartWords(dictionary, ascending);
+    const bool ascending = restarts != nullptr;
+    UseRestartWords(restarts);
     std::vector<std::vector<TRecord>> parts = ReadAllRecords(ascending);
     if (!ascending) {
         OwnRestartStarts.PushBack(static_cast<std::uint32_t>(OwnRestartWords.size()));
@@ -227,13 +227,13 @@ void TDigitIndex::Build(const TDic& dictionary) {
     RankCount = ranks.Positions.size();
 }
 
-void TDigitIndex::UseRestartWords(const TDic& dictionary, bool ascending) {
+void TDigitIndex::UseRestartWords(const TRestartIndex* restarts) {
     std::string().swap(OwnRestartWords);
     OwnRestartStarts.Clear();
-    RestartWordsWhole = !ascending || dictionary.RestartWordsAreWhole();
-    if (ascending) {
-        RestartBytes = dictionary.RestartWordBytes().data();
-        RestartStarts = &dictionary.RestartWordStarts();
+    RestartWordsWhole = restarts == nullptr || restarts->Whole;
+    if (restarts != nullptr) {
+        RestartBytes = restarts->Words.data();
+        RestartStarts = &restarts->Starts;
     } else {
         OwnRestartStarts.Reserve(static_cast<std::size_t>(List->Count()) / TStringList::GroupSize +
                                  2);

@@ -1,4 +1,3 @@
-// Also defines TDic::RebuildLetterIndex, which keeps what IndexWordList finds.
 #include "dictionary/index/LetterIndex.h"
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "base/Parallel.h"
-#include "dictionary/UDict.h"
 #include "dictionary/index/IndexRun.h"
 
 namespace {
@@ -202,22 +200,4 @@ TListIndex IndexWordList(const TStringList& list, std::size_t runs) {
     index.Ascending = RunsAscend(shape, readRuns);
     FillLetterIndex(shape, readRuns, index);
     return index;
-}
-
-void TDic::RebuildLetterIndex() {
-    TListIndex index = IndexWordList(WordList, IndexRuns);
-    std::copy(std::begin(index.LetterStarts), std::end(index.LetterStarts),
-              std::begin(LetterIndex));
-    MaxWordLength = index.MaxWordLength;
-    RestartIndexUsable = index.Ascending && index.Restarts.Usable;
-    if (RestartIndexUsable) {
-        Restarts.Words.swap(index.Restarts.Words);
-        Restarts.Starts.Swap(index.Restarts.Starts);
-        Restarts.Whole = index.Restarts.Whole;
-    } else {
-        Restarts.ClearWords();
-    }
-    RestartGeneration = WordList.Generation();
-    ++RestartBuilds;
-    IndexStale = false;
 }

@@ -13,8 +13,6 @@
 #include <climits>
 #include <utility>
 
-#include "gui/lines/LinesViewAccessible.h"
-
 namespace {
 
 // The space a plain-text box keeps between its frame and its text.
@@ -37,11 +35,6 @@ TLinesView::TLinesView(QWidget* parent) : QAbstractScrollArea(parent), Store(NoL
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(LinesViewAccessible);
-        return true;
-    }();
-    (void)factoryInstalled;
 }
 
 TLinesView::~TLinesView() = default;
