@@ -60,16 +60,15 @@ std::size_t LowerBound(std::string_view chunk, std::size_t low, std::size_t high
 } // namespace
 
 int TCommonWords::CostOf(std::string_view word) {
-    // Words in ascending order mostly find theirs a few entries on: those are read one by one,
-    // and anything further or behind is searched for.
+    // The place kept is where the word asked before would stand: every entry before it is below
+    // that word. A word not below it stands there or a few entries on, which are read one by
+    // one; anything further, or a word below the last, is searched for.
     constexpr int NearEntries = 8;
     std::size_t next = 0;
     bool found = false;
-    if (Chunk < ChunkCount && At < Chunks[Chunk].size() &&
-        WordAt(Chunks[Chunk], At, next) <= word) {
+    if (Asked && word >= Previous) {
         for (int step = 0; step < NearEntries && At < Chunks[Chunk].size(); ++step) {
-            const std::string_view listed = WordAt(Chunks[Chunk], At, next);
-            if (listed >= word) {
+            if (WordAt(Chunks[Chunk], At, next) >= word) {
                 found = true;
                 break;
             }
@@ -84,6 +83,8 @@ int TCommonWords::CostOf(std::string_view word) {
         }
         At = LowerBound(Chunks[Chunk], 0, Chunks[Chunk].size(), word);
     }
+    Asked = true;
+    Previous.assign(word);
     const std::string_view chunk = Chunks[Chunk];
     if (At >= chunk.size()) {
         return UnlistedCost;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 inline constexpr int MaxListedCost = 11;
@@ -21,7 +22,10 @@ public:
     int CostOf(std::string_view word);
 
 private:
-    // A place in the table: a chunk and the start of an entry in it.
+    // A place in the table: a chunk and the start of an entry in it, where Previous, the word
+    // asked last, would stand.
     std::size_t Chunk = 0;
     std::size_t At = 0;
+    bool Asked = false;
+    std::string Previous;
 };
