@@ -103,8 +103,12 @@
     const counted = Core.Digits(text, true, PageLimit);
     const count = new TextDecoder().decode(counted.stdout).trim();
     SetStatus(`${Plural(count, "line", "lines")}.`);
-    // The count reaches the screen before the lines are made.
-    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    // The count reaches the screen before the lines are made (a hidden page draws no frame, and
+    // goes on after a moment).
+    await new Promise((resolve) => {
+      requestAnimationFrame(() => setTimeout(resolve, 0));
+      setTimeout(resolve, 100);
+    });
     const result = Core.Digits(text, false, PageLimit);
     ShowLines(result.stdout, "wendrake.txt");
     if (result.truncated) {
