@@ -194,6 +194,13 @@ TEST_F(CliPhoneTest, MessagesShowTheStartOfTheirInputEscaped) {
          2,
          "",
          "wendrake-cli: " + cut + " is not a phone number: it has 20000 digits, more than 15\n"},
+        // A request beyond the bound of a line is not answered, in either mode.
+        {{std::string(70000, '2')},
+         "",
+         2,
+         "",
+         "wendrake-cli: \"" + std::string(256, '2') +
+             "\"... is not answered: it is longer than 65536 bytes\n"},
         {{"--phone", "--region", "\x1b[31m", "2"},
          "",
          2,
