@@ -135,26 +135,26 @@ TFixture& Fixture() {
 
 void HasPrefix(benchmark::State& state, bool restartIndex) {
     TFixture& f = Fixture();
-    f.Dictionary.UseRestartIndex = restartIndex;
+    f.Dictionary.Settings.UseRestartIndex = restartIndex;
     std::size_t i = 0;
     for (auto _ : state) {
         const TQuery& q = f.Prefixes[i++ % f.Prefixes.size()];
         benchmark::DoNotOptimize(f.Dictionary.HasPrefix(q.Text, q.MinLength, q.MaxLength));
     }
-    f.Dictionary.UseRestartIndex = true;
+    f.Dictionary.Settings.UseRestartIndex = true;
     state.counters["queries"] = static_cast<double>(f.Prefixes.size());
 }
 
 void ContainsWord(benchmark::State& state, bool restartIndex) {
     TFixture& f = Fixture();
-    f.Dictionary.UseRestartIndex = restartIndex;
+    f.Dictionary.Settings.UseRestartIndex = restartIndex;
     std::size_t i = 0;
     bool excluded, flag5, flag4;
     for (auto _ : state) {
         const TQuery& q = f.Wholes[i++ % f.Wholes.size()];
         benchmark::DoNotOptimize(f.Dictionary.ContainsWord(q.Text, excluded, flag5, flag4));
     }
-    f.Dictionary.UseRestartIndex = true;
+    f.Dictionary.Settings.UseRestartIndex = true;
     state.counters["queries"] = static_cast<double>(f.Wholes.size());
 }
 
@@ -196,8 +196,8 @@ enum class TRequestMix { TestNumbers, Random, Words };
 void Requests(benchmark::State& state, TRequestPath path, TRequestMix mix) {
     const bool testNumbers = mix == TRequestMix::TestNumbers;
     TFixture& f = Fixture();
-    f.Dictionary.UseDigitIndex = path == TRequestPath::DigitIndex;
-    f.Dictionary.UseRestartIndex = path != TRequestPath::PlainScan;
+    f.Dictionary.Settings.UseDigitIndex = path == TRequestPath::DigitIndex;
+    f.Dictionary.Settings.UseRestartIndex = path != TRequestPath::PlainScan;
     static const std::vector<std::string> six = {
         "43556",          "266472885284667",     "226262177548",
         "78624126315859", "6338196816618837329", "46631364"};
@@ -214,8 +214,8 @@ void Requests(benchmark::State& state, TRequestPath path, TRequestMix mix) {
             RunRequest(f.Dictionary, requests[i], sink);
         }
     }
-    f.Dictionary.UseDigitIndex = true;
-    f.Dictionary.UseRestartIndex = true;
+    f.Dictionary.Settings.UseDigitIndex = true;
+    f.Dictionary.Settings.UseRestartIndex = true;
     // What the requests find, counted once outside the timing (by the index, which finds what
     // every path finds): the words of their segments and the lines they print, so that sizes
     // whose requests find more can be told apart.

@@ -15,7 +15,7 @@ constexpr std::uint64_t WordsPerSegmentScan = 4096;
 } // namespace
 
 void TDic::RebuildLetterIndex() {
-    TListIndex index = IndexWordList(WordList, IndexRuns);
+    TListIndex index = IndexWordList(WordList, Settings.IndexRuns);
     std::copy(std::begin(index.LetterStarts), std::end(index.LetterStarts),
               std::begin(LetterIndex));
     MaxWordLength = index.MaxWordLength;
@@ -36,24 +36,21 @@ const TDigitIndex& TDic::DigitIndex() {
     if (IndexStale) {
         RebuildLetterIndex();
     }
-    if (!DigitIndexBuilt || DigitIndexGeneration != WordList.Generation() ||
-        DigitIndexRestartBuild != RestartBuilds) {
+    if (!DigitIndexBuilt || DigitIndexVersion != Version()) {
         DigitIndexBuilt = false;
         FDigitIndex.Build(WordList, UsableRestarts());
         DigitIndexBuilt = true;
-        DigitIndexGeneration = WordList.Generation();
-        DigitIndexRestartBuild = RestartBuilds;
+        DigitIndexVersion = Version();
     }
     return FDigitIndex;
 }
 
 const TDigitIndex* TDic::IndexForRequests() {
-    if (DigitIndexBuilt && DigitIndexGeneration == WordList.Generation() &&
-        DigitIndexRestartBuild == RestartBuilds) {
+    if (DigitIndexBuilt && DigitIndexVersion == Version()) {
         return &FDigitIndex;
     }
-    if (ScannedGeneration != WordList.Generation()) {
-        ScannedGeneration = WordList.Generation();
+    if (ScannedVersion != Version()) {
+        ScannedVersion = Version();
         ScannedSegments = 0;
     }
     if (++ScannedSegments >

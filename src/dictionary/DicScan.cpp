@@ -71,9 +71,9 @@ bool TDic::NextScanWord(bool& excluded, bool& flag5, bool& flag4) {
         if (ScanPosition < 0 || ScanPosition > count - 1 || endBound <= ScanPosition) {
             return false;
         }
-        if (CursorPosition + 1 != ScanPosition || CursorGeneration != WordList.Generation()) {
+        if (CursorPosition + 1 != ScanPosition || CursorVersion != Version()) {
             CursorOffset = WordList.StartOf(ScanPosition);
-            CursorGeneration = WordList.Generation();
+            CursorVersion = Version();
         }
         CursorPosition = ScanPosition;
         DecodeEntryInto(ScanPreviousWord, WordList.Next(CursorOffset), ScanWord, excluded, flag5,
@@ -161,7 +161,7 @@ void TDic::RestoreScanBounds() {
 }
 
 void TDic::SkipToRestartBelow(std::string_view query, bool& excluded, bool& flag5, bool& flag4) {
-    if (!UseRestartIndex || !HasRestartIndex()) {
+    if (!Settings.UseRestartIndex || !HasRestartIndex()) {
         return;
     }
     const std::int32_t count = WordList.Count();
@@ -186,7 +186,7 @@ void TDic::ScanFromRestart(std::size_t restart, bool& excluded, bool& flag5, boo
     const std::string_view entry = WordList.Next(cursor);
     CursorPosition = ScanPosition;
     CursorOffset = cursor;
-    CursorGeneration = WordList.Generation();
+    CursorVersion = Version();
     const std::string_view kept = Restarts.KeptLetters(restart);
     ScanWord.assign(kept);
     if (!Restarts.Whole) {

@@ -29,6 +29,21 @@ struct TScanBounds {
     std::uint8_t MaxLength = 0;
 };
 
+// How TDic indexes and searches its list where more than one way gives the same result. The
+// program keeps the defaults; tests and benchmarks set others to compare the ways.
+struct TDicSettings {
+    // Queries start their scan at the last restart point below the query instead of at the
+    // letter's first entry; the result and the scan state afterwards are the same. False makes
+    // every query scan from the letter's start.
+    bool UseRestartIndex = true;
+    // Requests find a segment's words in the digit-key index when the restart index is in use.
+    // False makes them spell every segment out through HasPrefix and ContainsWord.
+    bool UseDigitIndex = true;
+    // The number of runs a rebuild reads the list in at once; 0 lets the list's size and the
+    // processors decide. Every number gives the same index.
+    std::size_t IndexRuns = 0;
+};
+
 class TDic {
 public:
     // The program's own folder is ExeFolder, and Dic.ini is read for the large dictionary:
@@ -52,19 +67,16 @@ public:
     std::int32_t MaxWordLength = 0;
     std::string FileName;
     std::string LargeDictionaryFile;
+    TDicSettings Settings;
 
-    // Queries start their scan at the last restart point below the query instead of at the
-    // letter's first entry; the result and the scan state afterwards are the same. False makes
-    // every query scan from the letter's start, as benchmarks and tests compare.
-    bool UseRestartIndex = true;
     // True when queries can start at restart points: the restart index was built from the list
     // as it is now, and found its words in ascending order.
     bool HasRestartIndex() const {
         return RestartIndexUsable && RestartGeneration == WordList.Generation();
     }
-    // The number of runs a rebuild reads the list in at once; 0 lets the list's size and the
-    // processors decide. Every number gives the same index, as tests compare.
-    std::size_t IndexRuns = 0;
+    // A number that changes whenever the list or its restart index changes (both counts only
+    // grow), so that what is built over the dictionary knows when to build again.
+    std::uint64_t Version() const { return WordList.Generation() + RestartBuilds; }
     // Heap bytes held by the word list and the restart index.
     std::size_t MemoryUsed() const;
     // The restart index: of the word of every GroupSize-th entry, the letters that its entry
@@ -84,10 +96,6 @@ public:
     // the list is built with.
     const TRestartIndex* UsableRestarts() const { return HasRestartIndex() ? &Restarts : nullptr; }
 
-    // Requests find a segment's words in the digit-key index when the restart index is in use.
-    // False makes them spell every segment out through HasPrefix and ContainsWord, as benchmarks
-    // and tests compare.
-    bool UseDigitIndex = true;
     // The digit-key index of the list as it is now, built on first need and kept until the list
     // or its restart index changes.
     const TDigitIndex& DigitIndex();
@@ -166,19 +174,18 @@ private:
     TRestartIndex Restarts;
     bool RestartIndexUsable = false;
     std::uint64_t RestartGeneration = 0;
+    std::uint64_t RestartBuilds = 0;
     // Where the scan read last, so that reading on costs no search.
     std::int32_t CursorPosition = -1;
     std::size_t CursorOffset = 0;
-    std::uint64_t CursorGeneration = 0;
-    // The digit-key index, and the list generation and restart index build it describes.
+    std::uint64_t CursorVersion = 0;
+    // The digit-key index, and the Version() it describes.
     TDigitIndex FDigitIndex;
     bool DigitIndexBuilt = false;
-    std::uint64_t DigitIndexGeneration = 0;
-    std::uint64_t DigitIndexRestartBuild = 0;
-    std::uint64_t RestartBuilds = 0;
-    // The segments spelt out by the scan since the list last changed.
+    std::uint64_t DigitIndexVersion = 0;
+    // The segments spelt out by the scan since the dictionary last changed.
     std::uint64_t ScannedSegments = 0;
-    std::uint64_t ScannedGeneration = 0;
+    std::uint64_t ScannedVersion = 0;
 };
 
 // The hidden form that owns the file-open dialog; never shown itself.

@@ -40,8 +40,7 @@ void RunPhoneRequest(const TPhoneWords& finder, std::string_view numberText, TLi
 }
 
 TPhoneFinderCache::TBuiltOver TPhoneFinderCache::Describe(const TDic& dictionary) {
-    return {&dictionary, dictionary.WordList.Generation(), dictionary.HasRestartIndex(),
-            dictionary.RestartWordBytes().data(), dictionary.RestartWordStarts().Storage()};
+    return {&dictionary, dictionary.Version()};
 }
 
 const TPhoneWords& TPhoneFinderCache::For(TDic& dictionary) {

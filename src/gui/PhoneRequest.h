@@ -21,21 +21,17 @@ void RunPhoneRequest(const TPhoneWords& finder, std::string_view numberText, TLi
 // The finder over a dictionary, built on its first request and built again once the dictionary
 // has changed under it, so only the first request in phone-number mode pays for the finder's
 // index. The finder reads the dictionary's list and restart index in place: it stays in use only
-// while both are the ones it was built over.
+// while the dictionary's Version() is the one it was built over.
 class TPhoneFinderCache {
 public:
     // The finder for dictionary as it is now; valid until the dictionary changes.
     const TPhoneWords& For(TDic& dictionary);
 
 private:
-    // What the finder was built over: a new load changes the list's generation, and a rebuilt
-    // restart index lives in new storage (or, over the same list, holds the same bytes).
+    // What the finder was built over.
     struct TBuiltOver {
         const TDic* Dictionary = nullptr;
-        std::uint64_t Generation = 0;
-        bool HasRestartIndex = false;
-        const char* RestartBytes = nullptr;
-        const void* RestartStarts = nullptr;
+        std::uint64_t Version = 0;
         bool operator==(const TBuiltOver&) const = default;
     };
     static TBuiltOver Describe(const TDic& dictionary);

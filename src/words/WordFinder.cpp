@@ -263,7 +263,7 @@ void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
     if (dictionary.IndexStale) {
         dictionary.RebuildLetterIndex();
     }
-    const bool useIndex = dictionary.UseDigitIndex && dictionary.HasRestartIndex();
+    const bool useIndex = dictionary.Settings.UseDigitIndex && dictionary.HasRestartIndex();
     std::size_t start = 0;
     // The segments the index answers, looked up together once every segment is known.
     const TDigitIndex* index = nullptr;
@@ -394,7 +394,7 @@ bool PrepareSharedRequests(TDic& dictionary) {
     if (dictionary.IndexStale) {
         dictionary.RebuildLetterIndex();
     }
-    if (!dictionary.UseDigitIndex || !dictionary.HasRestartIndex()) {
+    if (!dictionary.Settings.UseDigitIndex || !dictionary.HasRestartIndex()) {
         return false;
     }
     dictionary.DigitIndex();

@@ -274,7 +274,7 @@ TEST_F(DictionaryModelTest, RestartIndexLeavesTheSameResultsAndScanState) {
         FillBoth(fast, plain, words, random);
         ASSERT_EQ(fast.HasRestartIndex(), std::is_sorted(words.begin(), words.end()))
             << "round " << round;
-        plain.UseRestartIndex = false;
+        plain.Settings.UseRestartIndex = false;
         for (int query = 0; query < 400; ++query) {
             std::string word =
                 query % 3 == 0 ? words[random() % words.size()] : RandomWord(random, 21);

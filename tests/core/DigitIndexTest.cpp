@@ -288,11 +288,11 @@ void ExpectRequestsAsScanned(TDic& dictionary, std::mt19937& random, int request
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
         TCollectedLines indexed, scanned;
-        dictionary.UseDigitIndex = true;
+        dictionary.Settings.UseDigitIndex = true;
         RunRequest(dictionary, input, indexed);
-        dictionary.UseDigitIndex = false;
+        dictionary.Settings.UseDigitIndex = false;
         RunRequest(dictionary, input, scanned);
-        dictionary.UseDigitIndex = true;
+        dictionary.Settings.UseDigitIndex = true;
         EXPECT_EQ(indexed.Lines, scanned.Lines);
     }
 }
@@ -353,9 +353,9 @@ TEST_F(DigitIndexFileTest, RequestsAnswerAsTheScanOnFiles) {
              std::vector<std::string>{KeyOf(longWord), KeyOf(tooLong), "228", "43556"}) {
             TCollectedLines indexed, scanned;
             RunRequest(dictionary, input, indexed);
-            dictionary.UseDigitIndex = false;
+            dictionary.Settings.UseDigitIndex = false;
             RunRequest(dictionary, input, scanned);
-            dictionary.UseDigitIndex = true;
+            dictionary.Settings.UseDigitIndex = true;
             EXPECT_EQ(indexed.Lines, scanned.Lines) << input.size();
         }
     }
@@ -371,9 +371,9 @@ TEST(DigitIndexTest, BundledListAnswersAsTheScan) {
         const char* input = number.Digits;
         TCollectedLines indexed, scanned;
         RunRequest(dictionary, input, indexed);
-        dictionary.UseDigitIndex = false;
+        dictionary.Settings.UseDigitIndex = false;
         RunRequest(dictionary, input, scanned);
-        dictionary.UseDigitIndex = true;
+        dictionary.Settings.UseDigitIndex = true;
         EXPECT_EQ(indexed.Lines, scanned.Lines);
     }
 }

@@ -238,14 +238,14 @@ TEST(EntryTest, RebuildLetterIndexAgreesWithAnEntryByEntryReading) {
         for (const std::string& entry : entries) {
             dictionary.WordList.Add(entry);
         }
-        dictionary.IndexRuns = 1;
+        dictionary.Settings.IndexRuns = 1;
         dictionary.RebuildLetterIndex();
         ASSERT_TRUE(IndexAsRead(dictionary, entries)) << "round " << round;
         TDic inRuns("/nonexistent/");
         for (const std::string& entry : entries) {
             inRuns.WordList.Add(entry);
         }
-        inRuns.IndexRuns = 1 + round % 6;
+        inRuns.Settings.IndexRuns = 1 + round % 6;
         inRuns.RebuildLetterIndex();
         ASSERT_TRUE(SameIndex(inRuns, dictionary)) << "round " << round;
         // The restart index stands only over words in ascending order, repeats allowed.
@@ -315,7 +315,7 @@ TEST(EntryTest, LargeListsIndexInRunsAsInOne) {
         for (const std::string& entry : entries) {
             single.WordList.Add(entry);
         }
-        single.IndexRuns = 1;
+        single.Settings.IndexRuns = 1;
         single.RebuildLetterIndex();
         for (std::size_t runs : {0, 2, 5, 16}) {
             SCOPED_TRACE(std::string(c.Name) + ", runs " + std::to_string(runs));
@@ -323,7 +323,7 @@ TEST(EntryTest, LargeListsIndexInRunsAsInOne) {
             for (const std::string& entry : entries) {
                 dictionary.WordList.Add(entry);
             }
-            dictionary.IndexRuns = runs;
+            dictionary.Settings.IndexRuns = runs;
             dictionary.RebuildLetterIndex();
             EXPECT_TRUE(IndexAsRead(dictionary, entries));
             EXPECT_TRUE(SameIndex(dictionary, single));
@@ -390,7 +390,7 @@ TEST(EntryTest, UnusualListsIndexInRunsAsInOne) {
         for (const std::string& entry : c.Entries) {
             single.WordList.Add(entry);
         }
-        single.IndexRuns = 1;
+        single.Settings.IndexRuns = 1;
         single.RebuildLetterIndex();
         ASSERT_TRUE(IndexAsRead(single, c.Entries)) << c.Name;
         ASSERT_EQ(single.HasRestartIndex(), c.Ascending) << c.Name;
@@ -400,7 +400,7 @@ TEST(EntryTest, UnusualListsIndexInRunsAsInOne) {
             for (const std::string& entry : c.Entries) {
                 dictionary.WordList.Add(entry);
             }
-            dictionary.IndexRuns = runs;
+            dictionary.Settings.IndexRuns = runs;
             dictionary.RebuildLetterIndex();
             EXPECT_TRUE(SameIndex(dictionary, single));
         }

@@ -251,7 +251,7 @@ TEST_F(OpenDictionaryTest, LargeFilesReadAndIndexAsSmallOnesDo) {
     std::sort(words.begin(), words.end());
     TDic expected(FolderWithSlash());
     FillDictionary(expected, words);
-    expected.IndexRuns = 1;
+    expected.Settings.IndexRuns = 1;
     expected.RebuildLetterIndex();
     const std::string file = PathOf("large.Dic");
     expected.SaveToFile(file);

@@ -93,9 +93,6 @@ public:
         Distances.swap(other.Distances);
         Wide.swap(other.Wide);
     }
-    // Where the values are kept: a table filled anew, in storage of its own, tells itself apart
-    // from the one before by it.
-    const void* Storage() const { return Distances.data(); }
     // Heap bytes held.
     std::size_t MemoryUsed() const {
         return Blocks.capacity() * sizeof(std::uint64_t) +
