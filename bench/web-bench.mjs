@@ -1,7 +1,7 @@
 // The browser page's figures, each against its goal or its baseline measured in the same run, in
 // Debian's chromium (headless, through playwright-core) against the site served on the loopback:
 //   - a digit request in the page against one of the native program on one thread, over the same
-//     thousand requests (ten passes): at most 3 times;
+//     thousand requests (fifty passes): at most 3 times;
 //   - the page ready (the dictionary open) after navigation on a first visit: within 1 s;
 //   - the 537,824-line result counted within 2 s, and the page's frames while it is shown and
 //     scrolled;
@@ -127,7 +127,7 @@ console.log(`ready after navigation, first visit (median of ${Repetitions}): ${F
 
 // A digit request in the page against one of the native program on one thread.
 const requests = Requests();
-const passes = 10;
+const passes = 50;
 const { context, page } = await FirstVisit();
 const pageTimes = [];
 for (let k = 0; k < Repetitions; ++k) {
