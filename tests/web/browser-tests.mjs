@@ -432,6 +432,13 @@ Test("a 537,824-line result is counted, scrolled, copied and downloaded whole", 
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     Check(copied === native.stdout, `the copy holds ${copied.length} characters, not ` +
       `${native.stdout.length}`);
+    // Ctrl+C in the list copies every line too, not only those laid out.
+    await page.evaluate(() => navigator.clipboard.writeText(""));
+    await page.locator("#lines").focus();
+    await page.keyboard.press("Control+C");
+    const keyed = await page.evaluate(() => navigator.clipboard.readText());
+    Check(keyed === native.stdout, `Ctrl+C copied ${keyed.length} characters, not ` +
+      `${native.stdout.length}`);
     const [download] = await Promise.all([page.waitForEvent("download"),
       page.getByRole("button", { name: "Download" }).click()]);
     const saved = join(Work, "download.txt");
