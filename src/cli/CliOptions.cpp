@@ -314,8 +314,8 @@ int ApplySpell(const char* value, TOptions& options) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     });
     if (!letters) {
-        return UsageError(std::string("option --spell needs a word of the letters A to Z, not \"") +
-                          value + "\"");
+        return UsageError("option --spell needs a word of the letters A to Z, not " +
+                          QuotedText(value));
     }
     std::string upper;
     for (char c : word) {

@@ -281,6 +281,17 @@ TEST_F(CliPhoneTest, UsageErrors) {
         {{"--phone", "--whole", "--last", "4", "2"}, "--whole and --last cannot be combined"},
         {{"--whole", "2"}, "option --whole needs --phone"},
         {{"--to-digits", "--count", "2"}, "--count does not apply to --to-digits"},
+        {{"--rank", "2"}, "option --rank needs --phone"},
+        {{"--to-digits", "--spell", "pizza", "2"}, "option --spell needs --phone"},
+        {{"--phone", "--rank", "--top", "3", "2"}, "--rank and --top cannot be combined"},
+        {{"--phone", "--all", "--rank", "2"}, "--rank and --all cannot be combined"},
+        {{"--phone", "--rank", "--count", "2"}, "--rank and --count cannot be combined"},
+        {{"--phone", "--spell", "", "2"},
+         "option --spell needs a word of the letters A to Z, not \"\""},
+        {{"--phone", "--spell", "NEW JOBS", "2"},
+         "option --spell needs a word of the letters A to Z, not \"NEW JOBS\""},
+        {{"--phone", "--spell", "caf\xc3\xa9\x1b[2J", "2"},
+         "option --spell needs a word of the letters A to Z, not \"caf\xc3\xa9\\e[2J\""},
     };
     for (const auto& [arguments, message] : cases) {
         TResult result = Run(arguments);
