@@ -2,8 +2,8 @@
 # Builds the browser page into build-web/site/ (or the folder in WEB_BUILD_DIR): the core as
 # WebAssembly with Debian's emscripten, the page's files, the bundled Full.Dic and libphonenumber's
 # JavaScript build from npm (pinned in src/web/package-lock.json). It installs what is missing
-# (the "web" packages of scripts/install-deps.sh). Full.Dic is the one in FULL_DIC when that is
-# set, else encoded by a native build of its tool in build-web/native/.
+# (the "run" and "web" packages of scripts/install-deps.sh). Full.Dic is the one in FULL_DIC when
+# that is set, else encoded by a native build of its tool in build-web/native/.
 #   scripts/web.sh                 build the site
 #   scripts/web.sh --serve [PORT]  build it, then serve it on 127.0.0.1 (default port 8000)
 set -euo pipefail
@@ -23,7 +23,8 @@ case "${1:-}" in
   *) echo "usage: scripts/web.sh [--serve [PORT]]" >&2; exit 2 ;;
 esac
 
-"$root/scripts/install-deps.sh" web
+# The native build of Full.Dic needs the "run" packages (the compiler, CMake, libphonenumber).
+"$root/scripts/install-deps.sh" run web
 for tool in emcmake em++ node npm; do
   if ! command -v "$tool" >/dev/null; then
     echo "web.sh: $tool is missing after the install of the web packages" >&2
