@@ -25,6 +25,7 @@
 
 #include "dictionary/UDict.h"
 #include "dictionary/index/DigitIndex.h"
+#include "dictionary/list/DicEntry.h"
 #include "phone/PhoneWords.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "TemporaryFolder.h"
 #include "dictionary/UDict.h"
 #include "dictionary/index/DigitIndex.h"
+#include "dictionary/list/DicEntry.h"
 #include "platform/FileSystem.h"
 #include "words/WordFinder.h"
 
