@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         TWriteCase{"write_no_final_break_append", "C", "Z", "3"},
         TWriteCase{"write_empty", "S", "K", "v"}, TWriteCase{"write_bom_only", "S", "K", "v"},
         TWriteCase{"write_missing", "Paths", "DictFile", "/home/user/Large Dictionary.dic"}),
-    [](const testing::TestParamInfo<TWriteCase>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<TWriteCase>& row) { return row.param.Name; });
 
 TEST(TIniFileTest, SuccessiveWritesBuildAFile) {
     const TTestFolder dir;

@@ -101,7 +101,7 @@ TEST_P(TLayoutTest, ControlsLieAtTheirScaledDesignPlaces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, TLayoutTest, ::testing::Values(96, 120),
-                         [](const auto& info) { return std::to_string(info.param) + "dpi"; });
+                         [](const auto& row) { return std::to_string(row.param) + "dpi"; });
 
 // Qt keeps a whole device pixel ratio and the form takes the rest of a scale factor, so nothing
 // lies between device pixels; the picture goes from its pixels to the device's in one step.

@@ -165,9 +165,9 @@ void TDigitIndex::DecodeFromGroup(std::uint32_t position, std::size_t cursor,
             length = 0;
             continue;
         }
-        const std::size_t kept =
+        const std::size_t shared =
             std::min<std::size_t>(static_cast<unsigned char>(entry[0]) & EntryPrefixMask, length);
-        length = kept + entry.size() - 1;
+        length = shared + entry.size() - 1;
         if (word.size() < length + ShortCopy) {
             word.resize(2 * length + WordRoom);
             bytes = word.data();
@@ -176,9 +176,9 @@ void TDigitIndex::DecodeFromGroup(std::uint32_t position, std::size_t cursor,
         // beyond the word's length, where no later entry keeps a letter from.
         const char* letters = entry.data() + 1;
         if (entry.size() - 1 <= ShortCopy && linesEnd - letters >= std::ptrdiff_t{ShortCopy}) {
-            std::memcpy(bytes + kept, letters, ShortCopy);
+            std::memcpy(bytes + shared, letters, ShortCopy);
         } else {
-            std::memcpy(bytes + kept, letters, entry.size() - 1);
+            std::memcpy(bytes + shared, letters, entry.size() - 1);
         }
     }
     word.resize(length);
