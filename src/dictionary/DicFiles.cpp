@@ -1,5 +1,5 @@
 // Also defines TDic's members that open, exclude from and save files.
-#include "dictionary/DicFiles.h"
+#include "DicFiles.h"
 #include "dictionary/list/DicEntry.h"
 
 #include <new>

@@ -1,4 +1,4 @@
-#include "phone/PhoneKeyTable.h"
+#include "PhoneKeyTable.h"
 
 #include <algorithm>
 

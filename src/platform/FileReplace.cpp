@@ -12,8 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "FileDescriptor.h"
 #include "base/InOutError.h"
-#include "platform/FileDescriptor.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileDescriptor.h"
 #include "base/InOutError.h"
 #include "base/Parallel.h"
-#include "platform/FileDescriptor.h"
 
 namespace {
 

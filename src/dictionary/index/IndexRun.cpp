@@ -1,4 +1,4 @@
-#include "dictionary/index/IndexRun.h"
+#include "IndexRun.h"
 
 #include <algorithm>
 #include <bit>

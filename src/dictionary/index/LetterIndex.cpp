@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "IndexRun.h"
 #include "base/Parallel.h"
-#include "dictionary/index/IndexRun.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "ShortWords.h"
 #include "base/AsciiCase.h"
 #include "base/Parallel.h"
 #include "base/Simd.h"
 #include "dictionary/list/DicEntry.h"
 #include "dictionary/text/LineReaders.h"
-#include "dictionary/text/ShortWords.h"
 #include "dictionary/text/WordSort.h"
 #include "platform/PageReleaser.h"
 
