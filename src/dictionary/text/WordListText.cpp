@@ -139,8 +139,9 @@ constexpr std::size_t ShortEntry = 32;
 // Texts of this size or more keep their short words in a TShortWords.
 constexpr std::size_t ShortWordsFrom = std::size_t{1} << 20;
 
-// Texts of this size or more are read in parts, each on a thread of its own.
-constexpr std::size_t PartsFrom = std::size_t{1} << 20;
+// A text is read in a part of its own on a thread of its own for every so many bytes: each part
+// keeps a table of its short words.
+constexpr std::size_t PartBytes = std::size_t{1} << 20;
 // Past this many parts the reads share the memory's bandwidth more than they gain.
 constexpr std::size_t MaxParts = 16;
 // A list of this many words or more is sorted and measured on several threads.
@@ -174,7 +175,8 @@ struct TTextPart {
 
 // Cuts the text of size bytes at data into parts at separators, of about equal size.
 std::vector<TTextPart> SplitText(const char* data, std::size_t size, bool useShortWords) {
-    const std::size_t count = size >= PartsFrom ? std::min(Workers(), MaxParts) : 1;
+    const std::size_t count =
+        std::clamp<std::size_t>(size / PartBytes, 1, std::min(Workers(), MaxParts));
     std::vector<TTextPart> parts;
     parts.reserve(count);
     std::size_t begin = 0;
