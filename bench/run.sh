@@ -143,7 +143,11 @@ for size in "${sizes[@]}"; do
   WENDRAKE_BENCH_WORDS=$file "$build/bench/wendrake-bench" --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true \
     --benchmark_filter='Requests/words_digit_index$|BuildDigitIndex' 2>/dev/null >"$work/in-process.txt"
-  per_request[$size]=$(awk '$1 == "Requests/words_digit_index_median" { sub(/.* per_request=/, ""); sub(/us.*/, ""); print }' "$work/in-process.txt")
+  # Google Benchmark gives the counter with its own unit: ns below a microsecond, else us.
+  per_request[$size]=$(awk '$1 == "Requests/words_digit_index_median" {
+    sub(/.* per_request=/, ""); sub(/ .*/, "")
+    value = $0 + 0; if ($0 ~ /ns$/) value /= 1000; else if ($0 ~ /ms$/) value *= 1000
+    printf "%.3f", value }' "$work/in-process.txt")
   index_bytes[$size]=$(awk '$1 == "BuildDigitIndex_median" { sub(/.*bytes_per_word=/, ""); print $1 }' "$work/in-process.txt")
   build_ms=$(awk '$1 == "BuildDigitIndex_median" { print $2 }' "$work/in-process.txt")
   words_found[$size]=$(awk '$1 == "Requests/words_digit_index_median" { sub(/.*words_per_request=/, ""); print $1 }' "$work/in-process.txt")
