@@ -230,18 +230,42 @@ template <typename TStart> struct TTextWords {
     std::size_t Kept = 0;    // the first of Starts that hold each word once
 };
 
+// Moves every start into its bucket, which begins at buckets[bucket], in place.
+template <typename TStart>
+void DealIntoBuckets(const unsigned char* text, TStart* starts, const TBucketStarts& buckets) {
+    TBucketStarts next = buckets;
+    for (std::size_t bucket = 0; bucket < WordBuckets; ++bucket) {
+        while (next[bucket] < buckets[bucket + 1]) {
+            TStart start = starts[next[bucket]];
+            for (std::size_t home = BucketOf(text + start); home != bucket;
+                 home = BucketOf(text + start)) {
+                std::swap(start, starts[next[home]++]);
+            }
+            starts[next[bucket]++] = start;
+        }
+    }
+}
+
 // Reads the lowered text's parts twice, each on a thread of its own: first to lower them, count
 // their words in each bucket and add their short words, then, with each part's places among all
 // the starts known, to put down the starts, so that they stand in buckets without being moved.
-// Parts in text order whose words stand in order give starts in order. REQUIRES: data[size] can
-// be written.
+// Parts in text order whose words stand in order give starts in order. A text of one part is
+// read once: its starts are put down in text order as they are found, in room for as many words
+// as the text could hold (which takes memory only where written), and dealt into their buckets
+// in place where they do not stand in order. REQUIRES: data[size] can be written.
 template <typename TStart>
 void CollectWords(char* data, std::size_t size, TTextWords<TStart>& words) {
     std::vector<TTextPart> parts = SplitText(data, size, words.Short.Used());
     const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
-    RunInParallel(parts.size(), [data, bytes, &parts](std::size_t i) {
+    TStart* inTextOrder = nullptr;
+    std::size_t found = 0;
+    if (parts.size() == 1) {
+        words.Starts.reset(new TStart[size / 2 + 1]);
+        inTextOrder = words.Starts.get();
+    }
+    RunInParallel(parts.size(), [data, bytes, inTextOrder, &found, &parts](std::size_t i) {
         TTextPart& part = parts[i];
-        ForEachKeptWord<true>(data, part, [data, bytes, &part](std::size_t start, std::size_t end) {
+        ForEachKeptWord<true>(data, part, [&](std::size_t start, std::size_t end) {
             const std::string_view word(data + start, end - start);
             if (part.FirstKept.empty()) {
                 part.FirstKept = word;
@@ -252,6 +276,9 @@ void CollectWords(char* data, std::size_t size, TTextWords<TStart>& words) {
             part.LastKept = word;
             data[end] = '\0'; // before the bucket, which reads the byte after a one-letter word
             ++part.Counts[BucketOf(bytes + start)];
+            if (inTextOrder != nullptr) {
+                inTextOrder[found++] = static_cast<TStart>(start);
+            }
         });
     });
     std::string_view lastKept;
@@ -275,6 +302,13 @@ void CollectWords(char* data, std::size_t size, TTextWords<TStart>& words) {
         }
     }
     words.Buckets[WordBuckets] = place;
+    words.Kept = place;
+    if (inTextOrder != nullptr) {
+        if (!words.Ascending) {
+            DealIntoBuckets(bytes, inTextOrder, words.Buckets);
+        }
+        return;
+    }
     words.Starts.reset(new TStart[place]);
     TStart* const starts = words.Starts.get();
     RunInParallel(parts.size(), [data, bytes, starts, &parts](std::size_t i) {
@@ -283,7 +317,6 @@ void CollectWords(char* data, std::size_t size, TTextWords<TStart>& words) {
             starts[part.Counts[BucketOf(bytes + start)]++] = static_cast<TStart>(start);
         });
     });
-    words.Kept = place;
 }
 
 // Sorts each bucket and keeps each word once, the buckets on several threads, then closes the
