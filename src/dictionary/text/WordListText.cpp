@@ -404,7 +404,7 @@ struct TEntryRange {
 };
 
 // A writing thread is given about so many ranges, so that a few large buckets still spread.
-constexpr std::size_t RangesPerThread = 8;
+constexpr std::size_t RangesPerThread = 16;
 
 // Cuts the buckets into ranges of about equal numbers of words at their starts, as many as
 // threads can share.
