@@ -31,3 +31,13 @@ void TPageReleaser::ReleaseBelow(const void* point) {
         ReleasedTo = end;
     }
 }
+
+void ReleasePages(const void* begin, const void* end) {
+    const std::uintptr_t first =
+        PageBelow(begin) +
+        (PageBelow(begin) == reinterpret_cast<std::uintptr_t>(begin) ? 0 : PageSize());
+    const std::uintptr_t last = PageBelow(end);
+    if (last > first) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+}

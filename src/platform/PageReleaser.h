@@ -15,3 +15,7 @@ public:
 private:
     std::uintptr_t ReleasedTo;
 };
+
+// Gives back the whole pages from begin to before end, which the caller never reads again (or
+// reads as zeros).
+void ReleasePages(const void* begin, const void* end);

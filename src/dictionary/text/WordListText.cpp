@@ -193,15 +193,13 @@ std::vector<TTextPart> SplitText(const char* data, std::size_t size, bool useSho
     return parts;
 }
 
-// Calls keep(start, end) for every word of part that a load keeps by its start, in text order.
-// The repeats of the last two words are left out, as a word list holds a word and its forms side
-// by side; with the short-word table, short words go there (added in the First reading, which
-// also lowers the part). Every reading of a part keeps the same words.
-template <bool First, typename TKeep>
-void ForEachKeptWord(char* data, TTextPart& part, TKeep keep) {
+// Calls keep(start, end) for every word of part that a load keeps by its start, in text order,
+// lowering the part on the way. The repeats of the last two words are left out, as a word list
+// holds a word and its forms side by side; with the short-word table, short words go there.
+template <typename TKeep> void ForEachKeptWord(char* data, TTextPart& part, TKeep keep) {
     std::string_view last, beforeLast;
     char* const begin = data + part.Begin;
-    ForEachWord<First>(begin, part.End - part.Begin, [&](std::size_t from, std::size_t to) {
+    ForEachWord<true>(begin, part.End - part.Begin, [&](std::size_t from, std::size_t to) {
         const std::string_view word(begin + from, to - from);
         if (word == last || word == beforeLast) {
             return;
@@ -209,9 +207,7 @@ void ForEachKeptWord(char* data, TTextPart& part, TKeep keep) {
         beforeLast = last;
         last = word;
         if (part.Short.Used() && word.size() <= TShortWords::Letters) {
-            if constexpr (First) {
-                part.Short.Add(word.data(), word.size());
-            }
+            part.Short.Add(word.data(), word.size());
             return;
         }
         keep(part.Begin + from, part.Begin + to);
@@ -246,26 +242,29 @@ void DealIntoBuckets(const unsigned char* text, TStart* starts, const TBucketSta
     }
 }
 
-// Reads the lowered text's parts twice, each on a thread of its own: first to lower them, count
-// their words in each bucket and add their short words, then, with each part's places among all
-// the starts known, to put down the starts, so that they stand in buckets without being moved.
-// Parts in text order whose words stand in order give starts in order. A text of one part is
-// read once: its starts are put down in text order as they are found, in room for as many words
-// as the text could hold (which takes memory only where written), and dealt into their buckets
-// in place where they do not stand in order. REQUIRES: data[size] can be written.
+// Reads the text's parts once, each on a thread of its own: lowers them, counts their words in
+// each bucket, adds their short words and puts down their starts in text order, each part in
+// room of its own for as many words as it could hold (which takes memory only where written).
+// Where the words stand in order, as the parts' starts then do, the parts' starts are moved
+// together; otherwise they are dealt into their buckets: in place for a text of one part, else
+// each part on its thread into its places among all the starts. REQUIRES: data[size] can be
+// written.
 template <typename TStart>
 void CollectWords(char* data, std::size_t size, TTextWords<TStart>& words) {
     std::vector<TTextPart> parts = SplitText(data, size, words.Short.Used());
     const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
-    TStart* inTextOrder = nullptr;
-    std::size_t found = 0;
-    if (parts.size() == 1) {
-        words.Starts.reset(new TStart[size / 2 + 1]);
-        inTextOrder = words.Starts.get();
+    // A word takes a letter and the separator after it, save the part's last.
+    std::vector<std::size_t> room(parts.size() + 1, 0);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        room[i + 1] = room[i] + (parts[i].End - parts[i].Begin) / 2 + 1;
     }
-    RunInParallel(parts.size(), [data, bytes, inTextOrder, &found, &parts](std::size_t i) {
+    std::unique_ptr<TStart[]> inTextOrder(new TStart[room.back()]);
+    std::vector<std::size_t> found(parts.size(), 0);
+    RunInParallel(parts.size(), [&](std::size_t i) {
         TTextPart& part = parts[i];
-        ForEachKeptWord<true>(data, part, [&](std::size_t start, std::size_t end) {
+        TStart* const starts = inTextOrder.get() + room[i];
+        std::size_t count = 0;
+        ForEachKeptWord(data, part, [&](std::size_t start, std::size_t end) {
             const std::string_view word(data + start, end - start);
             if (part.FirstKept.empty()) {
                 part.FirstKept = word;
@@ -276,10 +275,9 @@ void CollectWords(char* data, std::size_t size, TTextWords<TStart>& words) {
             part.LastKept = word;
             data[end] = '\0'; // before the bucket, which reads the byte after a one-letter word
             ++part.Counts[BucketOf(bytes + start)];
-            if (inTextOrder != nullptr) {
-                inTextOrder[found++] = static_cast<TStart>(start);
-            }
+            starts[count++] = static_cast<TStart>(start);
         });
+        found[i] = count;
     });
     std::string_view lastKept;
     for (const TTextPart& part : parts) {
@@ -303,19 +301,34 @@ void CollectWords(char* data, std::size_t size, TTextWords<TStart>& words) {
     }
     words.Buckets[WordBuckets] = place;
     words.Kept = place;
-    if (inTextOrder != nullptr) {
-        if (!words.Ascending) {
-            DealIntoBuckets(bytes, inTextOrder, words.Buckets);
+    if (words.Ascending || parts.size() == 1) {
+        // The pages a part's starts leave behind are given back as they move down.
+        std::size_t moved = 0;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            TStart* const from = inTextOrder.get() + room[i];
+            std::memmove(inTextOrder.get() + moved, from, found[i] * sizeof(TStart));
+            moved += found[i];
+            ReleasePages(inTextOrder.get() + moved, from + found[i]);
         }
+        if (!words.Ascending) {
+            DealIntoBuckets(bytes, inTextOrder.get(), words.Buckets);
+        }
+        words.Starts = std::move(inTextOrder);
         return;
     }
     words.Starts.reset(new TStart[place]);
     TStart* const starts = words.Starts.get();
-    RunInParallel(parts.size(), [data, bytes, starts, &parts](std::size_t i) {
+    RunInParallel(parts.size(), [&](std::size_t i) {
         TTextPart& part = parts[i];
-        ForEachKeptWord<false>(data, part, [bytes, starts, &part](std::size_t start, std::size_t) {
-            starts[part.Counts[BucketOf(bytes + start)]++] = static_cast<TStart>(start);
-        });
+        const TStart* const partStarts = inTextOrder.get() + room[i];
+        // The part's starts are given back behind as they are dealt.
+        for (std::size_t j = 0; j < found[i]; ++j) {
+            starts[part.Counts[BucketOf(bytes + partStarts[j])]++] = partStarts[j];
+            if (j % ReleaseWordsStep == ReleaseWordsStep - 1) {
+                ReleasePages(partStarts + j + 1 - ReleaseWordsStep, partStarts + j + 1);
+            }
+        }
+        ReleasePages(partStarts, partStarts + found[i]);
     });
 }
 
