@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "base/InOutError.h"
+#include "base/MessageText.h"
 #include "dictionary/UDict.h"
 #include "phone/PhoneDictionary.h"
 #include "phone/PhoneWords.h"
@@ -57,8 +58,10 @@ void Out(std::string_view bytes) {
     throw TOutputFull();
 }
 
+// A message as the command line writes it: after the program's name, every byte that would act
+// on a terminal escaped.
 void Message(std::string_view text) {
-    Errors.append(ProgramName).append(": ").append(text).push_back('\n');
+    Errors.append(ProgramName).append(": ").append(PrintableText(text)).push_back('\n');
 }
 
 // The command line's own user interface: messages go to standard error, no dialog is run.
@@ -369,6 +372,15 @@ EMSCRIPTEN_KEEPALIVE int WendrakeToDigits(const char* text, std::size_t size, co
 // The number of words in the open dictionary, and its file's name.
 EMSCRIPTEN_KEEPALIVE std::size_t WendrakeWordCount() {
     return Current ? static_cast<std::size_t>(Current->Plain->WordList.Count()) : 0;
+}
+
+// size bytes of text as the command line's messages quote an argument (QuotedText), as the
+// output of the call, so that the page's script gives the command line's usage errors.
+EMSCRIPTEN_KEEPALIVE int WendrakeQuoted(const char* text, std::size_t size) {
+    return Answer(std::size_t{1} << 20, [=] {
+        Out(QuotedText(Bytes(text, size)));
+        return ExitSuccess;
+    });
 }
 
 // 1 when libphonenumber knows region (two letters of either case).

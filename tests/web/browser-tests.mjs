@@ -206,6 +206,11 @@ Test("the page interface gives the command line's bytes for 3,000 digit requests
       texts.map((text) => window.wendrake.digits(text, { count: true })), requests.slice(0, 300));
     SameResults(requests.slice(0, 300), counted,
       await NativeAll(requests.slice(0, 300).map((text) => ["--count", "--", text])));
+    // Phone options without the phone mode are the command line's usage errors.
+    const misplaced = [{ top: 3 }, { foldAccents: true }, { region: "US" }];
+    SameResults(misplaced, await page.evaluate((list) =>
+      list.map((options) => window.wendrake.digits("228", options)), misplaced),
+    await NativeAll([["--top", "3", "228"], ["--fold-accents", "228"], ["--region", "US", "228"]]));
   });
 });
 
@@ -252,7 +257,12 @@ function PhoneCalls() {
     { text: "+1 800 356 9377", options: { top: 0 } },
     { text: "+1 800 356 9377", options: { top: 3, all: true } },
     { text: "+1 800 356 9377", options: { region: "XX" } },
-    { text: "+1 800 356 9377", options: { whole: true, last: 4 } });
+    { text: "+1 800 356 9377", options: { whole: true, last: 4 } },
+    { text: "+1 800 356 9377", options: { top: "1\u001b]0;x\u0007" } },
+    { text: "+1 800 356 9377", options: { region: "\u001b[2J" } },
+    { text: "+1 800 356 9377", options: { shortest: "9".repeat(400) } },
+    { text: "12\u001b]0;x\u00073", options: {} },
+    { text: "5".repeat(5000), options: {} });
   return calls;
 }
 

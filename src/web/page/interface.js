@@ -29,6 +29,11 @@
 
   class TUsageError extends Error {}
 
+  // An option of the interface by the command line's name for it: foldAccents is --fold-accents.
+  function OptionName(name) {
+    return `--${name.replace(/[A-Z]/g, (letter) => `-${letter.toLowerCase()}`)}`;
+  }
+
   // size bytes of UTF-8 from heap at start as text. The lines of most requests are a few dozen
   // ASCII bytes, read here directly, as a decoder's call costs more than a request's search.
   function DecodeText(heap, start, size) {
@@ -47,7 +52,7 @@
   }
 
   // A whole number from low to high, as the command line reads one from its text.
-  function WholeNumber(name, value, low, high) {
+  function WholeNumber(core, name, value, low, high) {
     const text = String(value);
     if (/^-?[0-9]+$/.test(text)) {
       const number = BigInt(text);
@@ -55,7 +60,8 @@
         return Number(number);
       }
     }
-    throw new TUsageError(`option ${name} needs a whole number from ${low} to ${high}, not "${text}"`);
+    throw new TUsageError(`option ${name} needs a whole number from ${low} to ${high}, not ` +
+      core.Quoted(text));
   }
 
   function MakeCore(module) {
@@ -174,6 +180,11 @@
         return WithText(text, (pointer, size) =>
           Take(module._WendrakeToDigits(pointer, size, regionPointer, limit), asText));
       },
+      // text as the command line's messages quote an argument.
+      Quoted(text) {
+        return WithText(text, (pointer, size) =>
+          Take(module._WendrakeQuoted(pointer, size), true)).stdout;
+      },
       IsKnownRegion(region) {
         const [pointer] = RegionRoom.Put(region);
         return module._WendrakeIsKnownRegion(pointer) !== 0;
@@ -192,17 +203,19 @@
     const allowed = phoneOnly ? [...phoneOptions, "region"] : ["region"];
     for (const [name, value] of Object.entries(options || {})) {
       if (!allowed.includes(name)) {
-        throw new TUsageError(phoneOnly || !phoneOptions.includes(name) ? `unknown option ${name}`
+        throw new TUsageError(phoneOnly || !phoneOptions.includes(name) ? `unknown option ${core.Quoted(name)}`
           : name === "count" ? "--count does not apply to --to-digits"
-          : `option ${name} needs --phone`);
+          : `option ${OptionName(name)} needs --phone`);
       }
       if (value === undefined || value === false || value === null) {
         continue;
       }
       switch (name) {
-        case "top": settings.top = WholeNumber("--top", value, 1, NoLimit); break;
-        case "last": settings.last = WholeNumber("--last", value, 1, NoLimit); break;
-        case "shortest": settings.shortest = WholeNumber("--shortest", value, 1, NoLimit); break;
+        case "top": settings.top = WholeNumber(core, "--top", value, 1, NoLimit); break;
+        case "last": settings.last = WholeNumber(core, "--last", value, 1, NoLimit); break;
+        case "shortest":
+          settings.shortest = WholeNumber(core, "--shortest", value, 1, NoLimit);
+          break;
         case "all": settings.all = true; break;
         case "count": settings.count = true; break;
         case "whole": settings.whole = true; break;
@@ -210,7 +223,7 @@
         case "region":
           if (!core.IsKnownRegion(String(value))) {
             throw new TUsageError("option --region needs a known country code such as US or FR, " +
-              `not "${String(value)}"`);
+              `not ${core.Quoted(String(value))}`);
           }
           settings.region = String(value).toUpperCase();
           break;
@@ -253,7 +266,11 @@
         return Checked(() => {
           for (const name of Object.keys(options || {})) {
             if (name !== "count") {
-              throw new TUsageError(`option ${name} needs --phone`);
+              const phoneOption = ["top", "all", "last", "whole", "shortest", "foldAccents",
+                "region"].includes(name);
+              throw new TUsageError(!phoneOption ? `unknown option ${core.Quoted(name)}`
+                : name === "region" ? "option --region needs --phone or --to-digits"
+                : `option ${OptionName(name)} needs --phone`);
             }
           }
           return AsText(core.Digits(String(text), Boolean(options && options.count), MaxOutput,
