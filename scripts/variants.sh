@@ -16,7 +16,7 @@ variants=("$@")
 # Runs the core tests of the build in $1. They are run directly rather than through ctest so that
 # each variant pays only for the tests it is there for.
 run_core_tests() {
-  local tests=$1/tests/core
+  local tests=$1/tests
   "$tests/core-tests" --gtest_brief=1
   "$tests/phone-tests" --gtest_brief=1
 }

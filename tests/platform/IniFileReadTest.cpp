@@ -1,4 +1,4 @@
-// TIniFile's reads against golden files in tests/core/ini, as a table of files and expected
+// TIniFile's reads against golden files in tests/platform/ini, as a table of files and expected
 // values; a name that is no readable file (missing, a folder, a FIFO, a dangling link) reads
 // as absent and touches nothing.
 #include "IniFileChecks.h"

@@ -1,6 +1,6 @@
-// The reading of lines and words: the words ExtractNextWord takes out of a line, and the lines of
-// a text and of a list of entries, each by its own rules, against plain models on random texts,
-// small and large, wherever a load cuts a large text into parts.
+// The reading of lines: the lines of a text and of a list of entries, each by its own rules,
+// against plain models on random texts, small and large, wherever a load cuts a large text into
+// parts.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -32,50 +32,6 @@ std::vector<std::string_view> PlainSplit(const std::string& bytes) {
         }
     }
     return lines;
-}
-
-TEST(ExtractNextWordTest, TakesEachRunOfLetters) {
-    struct TCase {
-        std::string Line;
-        TWords Words;
-    };
-    const std::vector<TCase> cases = {
-        {"hello, world", {"hello", "world"}},
-        {"don't stop", {"don", "t", "stop"}},
-        {"ab1cd\xe9"
-         "ef",
-         {"ab", "cd", "ef"}},
-        {"a", {"a"}},
-        {"a b c", {"a", "b", "c"}},
-        {"a b c,", {"a", "b", "c"}},
-        {"cat,,", {"cat"}},
-        {"Cat", {"at"}}, // capitals are separators here; the loader lowers them first
-        {"  ", {}},
-        {",", {}},
-        {"", {}},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Line);
-        TWords words;
-        int position = 1;
-        while (position > 0 && position <= static_cast<int>(c.Line.size())) {
-            std::string_view word;
-            ExtractNextWord(c.Line, position, word);
-            if (!word.empty()) {
-                words.emplace_back(word);
-            }
-        }
-        EXPECT_EQ(words, c.Words);
-    }
-    std::string_view word = "stale";
-    int position = 0;
-    ExtractNextWord("abc", position, word);
-    EXPECT_EQ(position, 0);
-    EXPECT_TRUE(word.empty());
-    position = 2;
-    ExtractNextWord("ab cd", position, word);
-    EXPECT_EQ(word, "b");
-    EXPECT_EQ(position, 4);
 }
 
 TEST(LineReaderTest, TextLinesAndEntryLinesFollowTheirOwnRules) {

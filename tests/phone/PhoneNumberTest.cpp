@@ -1,6 +1,5 @@
 // The phone-number finder's reading and writing of numbers: written forms and their errors, the
-// region from the locale, any bytes read or refused, words back to digits, and accents folded
-// into whole words.
+// region from the locale, any bytes read or refused, and words back to digits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -225,7 +224,7 @@ TEST(PhoneNumberTest, DefaultRegionFromTheLocale) {
     EXPECT_FALSE(IsKnownPhoneRegion("USA"));
 }
 
-TEST(PhoneWordsTest, WordsToDigits) {
+TEST(PhoneNumberTest, WordsToDigits) {
     struct TCase {
         std::string Text;
         std::string Line;
@@ -249,40 +248,9 @@ TEST(PhoneWordsTest, WordsToDigits) {
         "separator");
 }
 
-TEST(PhoneWordsTest, FoldAccents) {
-    struct TCase {
-        std::string Utf8, Folded;
-    };
-    const TCase cases[] = {
-        {"\xc3\x87"
-         "a \xc3\xa9t\xc3\xa9 na\xc3\xafve",
-         "Ca ete naive"},
-        {"\xc3\xbc"
-         "ber Stra\xc3\x9f"
-         "e",
-         "uber Strasse"},
-        {"\xc3\x86sir \xc5\x93uvre \xc5\x81\xc3\xb3"
-         "d\xc5\xba",
-         "AEsir oeuvre Lodz"},
-        {"ni\xc3\xb1o coraz\xc3\xb3n", "nino corazon"},
-        {"e\xcc\x81t\xc3\xa9", "ete"}, // a combining accent
-        {"a\xe6\x97\xa5"
-         "b",
-         "a b"}, // a character with no base letter
-        {"a\xc3"
-         "b\xff\x80"
-         "c\xe2\x82",
-         "a b  c  "}, // bytes that are no UTF-8
-        {"plain ASCII, 1-2", "plain ASCII, 1-2"},
-    };
-    for (const TCase& c : cases) {
-        EXPECT_EQ(FoldAccents(c.Utf8), c.Folded) << c.Utf8;
-    }
-}
-
 // Any bytes at all: folding gives ASCII, and reading gives a number or an error that names the
 // text with its control bytes escaped, the same in both directions.
-TEST(PhoneWordsTest, AnyBytesAreReadOrRefused) {
+TEST(PhoneNumberTest, AnyBytesAreReadOrRefused) {
     std::mt19937 random(99);
     const std::string pieces[] = {
         "\xc3\xa9", "\xc3", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "+", "(", " ", "7", "1", "Q",
@@ -316,89 +284,6 @@ TEST(PhoneWordsTest, AnyBytesAreReadOrRefused) {
             EXPECT_EQ(digits.Digits.size(), text.size());
         }
     }
-}
-
-class TPhoneDictionaryTest : public TDictionaryTest {};
-
-TEST_F(TPhoneDictionaryTest, FoldedListsGiveWholeWords) {
-    struct TCase {
-        std::string List, Number, Rendering;
-    };
-    // Each word is written with accents in its list: élève, straße, niño.
-    const TCase cases[] = {
-        {"/usr/share/dict/french", "35383", "ELEVE"},
-        {"/usr/share/dict/ngerman", "7872773", "STRASSE"},
-        {"/usr/share/dict/spanish", "6466", "NINO"},
-    };
-    for (const TCase& c : cases) {
-        if (!std::filesystem::exists(c.List)) {
-            GTEST_SKIP() << c.List << " is not installed";
-        }
-        TDic folded(FolderWithSlash());
-        OpenPhoneDictionary(folded, c.List, true);
-        EXPECT_EQ(folded.FileName, c.List);
-        const std::vector<std::string> found =
-            TPhoneWords(folded).Find(ParsePhoneNumber(c.Number, "US"), TPhoneSettings{"US", 1000});
-        EXPECT_NE(std::find(found.begin(), found.end(), c.Rendering), found.end()) << c.List;
-    }
-    // A compressed dictionary is read as it is, and a missing file is reported as before.
-    TDic source(FolderWithSlash());
-    FillDictionary(source, {"flowers"});
-    source.SaveToFile(PathOf("small.Dic"));
-    TDic reread(FolderWithSlash());
-    OpenPhoneDictionary(reread, PathOf("small.Dic"), true);
-    EXPECT_EQ(WordsOf(reread), std::vector<std::string>{"flowers"});
-    OpenPhoneDictionary(reread, PathOf("missing.txt"), true);
-    EXPECT_EQ(Ui.Messages.back(), "Dictionary file " + PathOf("missing.txt") + " not found");
-    // A text that starts with an accented letter is a word list, not a compressed dictionary.
-    OpenPhoneDictionary(reread, WriteFile("list.txt", "\xc3\xa9t\xc3\xa9\r\nNo\xc3\xabl\n"), true);
-    EXPECT_EQ(WordsOf(reread), (std::vector<std::string>{"ete", "noel"}));
-}
-
-// A folded list that is not UTF-8 is read as before, its other bytes splitting words, and the
-// opening tells where it stops being UTF-8, so that the user learns why the words are fragments.
-TEST_F(TPhoneDictionaryTest, FoldedListThatIsNotUtf8IsReadAndLocated) {
-    struct TCase {
-        std::string Bytes;
-        std::optional<std::size_t> Line; // none: UTF-8 throughout
-        unsigned char Byte;
-        std::vector<std::string> Words;
-    };
-    const TCase cases[] = {
-        {"caf\xe9\nstra\xdf"
-         "e\n",
-         1,
-         0xE9,
-         {"caf", "e", "stra"}}, // Latin-1
-        {"caf\xc3\xa9\r\nok\nstra\xdf", 3, 0xDF, {"cafe", "ok", "stra"}},
-        {"caf\xc3", 1, 0xC3, {"caf"}},                      // a character cut at the end
-        {"caf\xc3\xa9\x1a\xff", std::nullopt, 0, {"cafe"}}, // after 0x1A nothing is read
-        {"stra\xc3\x9f"
-         "e\n",
-         std::nullopt,
-         0,
-         {"strasse"}},
-    };
-    for (const TCase& c : cases) {
-        TDic dictionary(FolderWithSlash());
-        const std::optional<TNotUtf8> notUtf8 =
-            OpenPhoneDictionary(dictionary, WriteFile("list.txt", c.Bytes), true);
-        EXPECT_EQ(WordsOf(dictionary), c.Words) << c.Bytes;
-        ASSERT_EQ(notUtf8.has_value(), c.Line.has_value()) << c.Bytes;
-        if (notUtf8) {
-            EXPECT_EQ(notUtf8->Line, *c.Line) << c.Bytes;
-            EXPECT_EQ(notUtf8->Byte, c.Byte) << c.Bytes;
-        }
-    }
-    // Read without folding, or a compressed dictionary: nothing to tell.
-    TDic dictionary(FolderWithSlash());
-    EXPECT_FALSE(OpenPhoneDictionary(dictionary,
-                                     WriteFile("list.txt", "stra\xdf"
-                                                           "e"),
-                                     false));
-    FillDictionary(dictionary, {"flowers"});
-    dictionary.SaveToFile(PathOf("small.Dic"));
-    EXPECT_FALSE(OpenPhoneDictionary(dictionary, PathOf("small.Dic"), true));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The load of a word-list text checked against a plain model (the words split out by hand, a
 // std::set, EncodeEntry), with word starts of both widths, on texts that take each way of the
 // load: in order or not, small or sorted on several threads, words repeated near and far, words
-// longer than the prefix cap, than the radix sort's depth and than a release of memory.
+// longer than the prefix cap, than the radix sort's depth and than a release of memory; and the
+// words ExtractNextWord takes out of a line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,6 +169,50 @@ TEST(WordListTextTest, WordsLongerThanAReleaseStepAreCopiedWhole) {
     ExpectTheModel("a aardvark " + longWord.substr(0, 16) + " m " + longWord);
     ExpectTheModel(longer + " " + longWord + " aardvark " + longWord + " mm zz m " +
                    longWord.substr(0, 4));
+}
+
+TEST(WordListTextTest, ExtractNextWordTakesEachRunOfLetters) {
+    struct TCase {
+        std::string Line;
+        std::vector<std::string> Words;
+    };
+    const std::vector<TCase> cases = {
+        {"hello, world", {"hello", "world"}},
+        {"don't stop", {"don", "t", "stop"}},
+        {"ab1cd\xe9"
+         "ef",
+         {"ab", "cd", "ef"}},
+        {"a", {"a"}},
+        {"a b c", {"a", "b", "c"}},
+        {"a b c,", {"a", "b", "c"}},
+        {"cat,,", {"cat"}},
+        {"Cat", {"at"}}, // capitals are separators here; the loader lowers them first
+        {"  ", {}},
+        {",", {}},
+        {"", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        std::vector<std::string> words;
+        int position = 1;
+        while (position > 0 && position <= static_cast<int>(c.Line.size())) {
+            std::string_view word;
+            ExtractNextWord(c.Line, position, word);
+            if (!word.empty()) {
+                words.emplace_back(word);
+            }
+        }
+        EXPECT_EQ(words, c.Words);
+    }
+    std::string_view word = "stale";
+    int position = 0;
+    ExtractNextWord("abc", position, word);
+    EXPECT_EQ(position, 0);
+    EXPECT_TRUE(word.empty());
+    position = 2;
+    ExtractNextWord("ab cd", position, word);
+    EXPECT_EQ(word, "b");
+    EXPECT_EQ(position, 4);
 }
 
 } // namespace

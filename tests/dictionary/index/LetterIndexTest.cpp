@@ -28,7 +28,7 @@ std::vector<int> SlotsOf(const std::string& digits) {
     return slots;
 }
 
-TEST(EntryTest, RebuildLetterIndex) {
+TEST(LetterIndexTest, RebuildLetterIndex) {
     const std::vector<TIndexCase> cases = {
         {"empty", {}, std::string(27, '0'), 0},
         {"only b", {EntryBytes({0x80}, "b")}, "00" + std::string(25, '1'), 1},
@@ -75,7 +75,7 @@ TEST(EntryTest, RebuildLetterIndex) {
 // Queries may start at restart points only over words in ascending order. Each list is also read
 // followed by a long last word, which leaves the order as it was, so that every entry before it
 // has many bytes after it and is read the quick way.
-TEST(EntryTest, RestartIndexOnlyOverAscendingWords) {
+TEST(LetterIndexTest, RestartIndexOnlyOverAscendingWords) {
     const std::string sixteen = "abcdefghijklmnop";
     struct TOrderCase {
         const char* Name;
@@ -211,7 +211,7 @@ void ReferenceIndex(const std::vector<std::string>& entries, std::vector<int>& s
 
 // Random lists of any entries, long and short, well-formed or not, with the ends of entries
 // falling everywhere relative to the end of the list.
-TEST(EntryTest, RebuildLetterIndexAgreesWithAnEntryByEntryReading) {
+TEST(LetterIndexTest, RebuildLetterIndexAgreesWithAnEntryByEntryReading) {
     std::mt19937 random(7);
     for (int round = 0; round < 400; ++round) {
         std::vector<std::string> entries;
@@ -267,7 +267,7 @@ TEST(EntryTest, RebuildLetterIndexAgreesWithAnEntryByEntryReading) {
 // A large list is read in runs at once, each from an entry of prefix count 0; any number of runs
 // gives the index of one. Each list is built so that the order breaks, if at all, in one place:
 // within a run, or exactly where two runs meet.
-TEST(EntryTest, LargeListsIndexInRunsAsInOne) {
+TEST(LetterIndexTest, LargeListsIndexInRunsAsInOne) {
     std::mt19937 random(13);
     auto words = [&random](char from, char to, int count) {
         std::vector<std::string> list;
@@ -341,7 +341,7 @@ TEST(EntryTest, LargeListsIndexInRunsAsInOne) {
 // Lists whose restart words are not what their entries claim, or too long for the compact
 // starts, and damaged lists whose entries of prefix count 0 hold no letter: read in runs, they
 // give the index of one run.
-TEST(EntryTest, UnusualListsIndexInRunsAsInOne) {
+TEST(LetterIndexTest, UnusualListsIndexInRunsAsInOne) {
     std::vector<std::string> words;
     for (int i = 0; i < 3000; ++i) {
         std::string word = "w";

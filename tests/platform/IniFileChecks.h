@@ -1,4 +1,4 @@
-// What the tests of TIniFile share: the folder of golden files (tests/core/ini), the default
+// What the tests of TIniFile share: the folder of golden files (tests/platform/ini), the default
 // that shows a value is absent, the bytes and mode of a file, and the check that a write fails
 // with exactly the message that names the file.
 #pragma once
@@ -15,7 +15,7 @@
 #include "base/InOutError.h"
 #include "platform/IniFile.h"
 
-inline const std::filesystem::path DataDir = std::filesystem::path(WENDRAKE_TEST_DATA_DIR) / "ini";
+inline const std::filesystem::path DataDir = std::filesystem::path(WENDRAKE_INI_TEST_DIR);
 inline const std::string Default = "<default>";
 
 // The bytes of a file that must be there.
