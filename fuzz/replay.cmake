@@ -12,8 +12,7 @@ if(BUILD_TESTING AND NOT TARGET replay-open-dictionary)
   foreach(target IN LISTS WENDRAKE_FUZZ_TARGETS)
     add_executable(replay-${target} ${WENDRAKE_FUZZ_DIR}/ReplayMain.cpp
                                     ${WENDRAKE_FUZZ_DIR}/${WENDRAKE_FUZZ_SOURCE_${target}})
-    target_link_libraries(replay-${target} PRIVATE wendrake-core)
-    target_include_directories(replay-${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_link_libraries(replay-${target} PRIVATE wendrake-core wendrake-testkit)
     add_test(NAME fuzz-replay-${target}
              COMMAND replay-${target} ${WENDRAKE_FUZZ_DIR}/corpus/${target}
                      ${WENDRAKE_FUZZ_DIR}/regressions/${target})
