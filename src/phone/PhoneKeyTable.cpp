@@ -1,4 +1,4 @@
-#include "PhoneKeyTable.h"
+#include "phone/PhoneKeyTable.h"
 
 #include <algorithm>
 

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "PhoneKeyTable.h"
 #include "base/AsciiCase.h"
 #include "dictionary/UDict.h"
 #include "dictionary/index/DigitIndex.h"
 #include "phone/CommonWords.h"
+#include "phone/PhoneKeyTable.h"
 #include "phone/PhoneSearch.h"
 #include "platform/UserInterface.h"
 

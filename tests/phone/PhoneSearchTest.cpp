@@ -1,0 +1,153 @@
+// The search of one number's renderings against the bounds it is told: a key's costs may be
+// overstated (the key table's fingerprints can make a key answer costs it lacks, or answer for a
+// key with no word), and the renderings, their order and their count must come out as they do
+// from the exact costs, over random numbers and dictionaries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "phone/PhoneNumber.h"
+#include "phone/PhoneSearch.h"
+
+namespace {
+
+// Words with their costs by key, as the dictionary would give them, in ascending order.
+class TMapSource : public TWordSource {
+public:
+    std::map<std::string, std::vector<std::pair<std::string, int>>> Keys;
+    int Fetches = 0;
+
+    void Words(std::string_view key, TPhoneSearch& search) override {
+        ++Fetches;
+        const auto found = Keys.find(std::string(key));
+        if (found == Keys.end()) {
+            return;
+        }
+        for (const auto& [word, cost] : found->second) {
+            search.AddWord(word, cost);
+        }
+    }
+};
+
+class TCollect : public TRenderingVisitor {
+public:
+    std::vector<std::string> Texts;
+    bool Rendering(std::string_view text) override {
+        Texts.emplace_back(text);
+        return true;
+    }
+};
+
+std::string KeyOf(const std::string& word) {
+    std::string key;
+    for (char c : word) {
+        key += KeypadDigit(c);
+    }
+    return key;
+}
+
+struct TOutcome {
+    std::vector<std::string> Texts;
+    std::uint64_t Count = 0;
+};
+
+// Runs the search over digits with the costs of each key's words, and with every further cost
+// in overstated[start][length] claimed too.
+TOutcome Search(const std::string& digits, TMapSource& source, int shortest,
+                const std::map<std::pair<int, int>, unsigned>& overstated) {
+    TPhoneSearch search;
+    search.Reset(digits, 0, false, shortest);
+    const int size = static_cast<int>(digits.size());
+    for (int start = 0; start < size; ++start) {
+        for (int length = shortest; start + length <= size; ++length) {
+            const std::string key =
+                digits.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+            if (key.find_first_of("01") != std::string::npos) {
+                continue;
+            }
+            unsigned costs = 0;
+            if (const auto found = source.Keys.find(key); found != source.Keys.end()) {
+                for (const auto& word : found->second) {
+                    costs |= 1U << word.second;
+                }
+            }
+            if (const auto extra = overstated.find({start, length}); extra != overstated.end()) {
+                costs |= extra->second;
+            }
+            if (costs != 0) {
+                search.AddKey(start, length, costs);
+            }
+        }
+    }
+    search.Prepare();
+    TOutcome outcome;
+    outcome.Count = search.Count(source);
+    TCollect collect;
+    search.Walk(source, collect);
+    outcome.Texts = std::move(collect.Texts);
+    return outcome;
+}
+
+TEST(PhoneSearchTest, OverstatedCostsChangeNoRendering) {
+    std::mt19937 random(22);
+    const std::string letters = "adgjmptw"; // one letter a key, so words pile up on few keys
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const int size = 4 + static_cast<int>(random() % 8);
+        std::string digits;
+        for (int k = 0; k < size; ++k) {
+            digits += random() % 8 == 0 ? '1' : static_cast<char>('2' + random() % 8);
+        }
+        TMapSource source;
+        for (int w = 0; w < 40; ++w) {
+            std::string word;
+            const int length = 1 + static_cast<int>(random() % 4);
+            for (int k = 0; k < length; ++k) {
+                word += letters[random() % letters.size()];
+            }
+            source.Keys[KeyOf(word)].push_back(
+                {word, static_cast<int>(random() % (TPhoneSearch::MaxCost + 1))});
+        }
+        for (auto& [key, words] : source.Keys) {
+            std::sort(words.begin(), words.end());
+            words.erase(
+                std::unique(words.begin(), words.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                words.end());
+        }
+        const int shortest = 1 + static_cast<int>(random() % 2);
+        const TOutcome exact = Search(digits, source, shortest, {});
+        std::map<std::pair<int, int>, unsigned> overstated;
+        for (int start = 0; start < size; ++start) {
+            for (int length = shortest; start + length <= size; ++length) {
+                if (random() % 3 == 0) {
+                    overstated[{start, length}] =
+                        static_cast<unsigned>(random()) & ((1U << (TPhoneSearch::MaxCost + 1)) - 1);
+                }
+            }
+        }
+        const TOutcome bounded = Search(digits, source, shortest, overstated);
+        EXPECT_EQ(bounded.Texts, exact.Texts) << digits;
+        EXPECT_EQ(bounded.Count, exact.Count) << digits;
+    }
+}
+
+TEST(PhoneSearchTest, RanksByCoverThenWordsThenCostThenText) {
+    TMapSource source;
+    source.Keys["72"] = {{"pa", 5}, {"sa", 1}};
+    source.Keys["729"] = {{"pay", 3}, {"say", 0}};
+    source.Keys["9"] = {{"y", 12}};
+    const TOutcome outcome = Search("729", source, 1, {});
+    const std::vector<std::string> expected = {"SAY",  "PAY",  "SA-Y", "PA-Y",
+                                               "SA-9", "PA-9", "72-Y"};
+    EXPECT_EQ(outcome.Texts, expected);
+    EXPECT_EQ(outcome.Count, expected.size());
+}
+
+} // namespace
