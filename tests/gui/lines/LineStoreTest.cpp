@@ -14,9 +14,9 @@ namespace {
 
 // The lines of a result with characters of every UTF-8 length: "é" is two bytes and one unit,
 // "€" three bytes and one unit, "𝄞" four bytes and two units; an empty line among them.
-const std::vector<std::string> Lines = {
-    " HELLO WORLD", "", "Unhandled characters \"\xC3\xA9\xE2\x82\xAC\" ignored.",
-    "\xF0\x9D\x84\x9E A", "********************"};
+const std::vector<std::string> Lines = {" HELLO WORLD", "",
+                                        "Unhandled characters \"\xC3\xA9\xE2\x82\xAC\" ignored.",
+                                        "\xF0\x9D\x84\x9E A", "********************"};
 
 TLineStore StoreOf(const std::vector<std::string>& lines) {
     TLineStore store;
