@@ -99,10 +99,42 @@ std::unique_ptr<char[]> UninitialisedBytes(std::size_t size) {
 #endif
 }
 
+// Each thread keeps the block of its last request, so that a batch's requests, which each
+// write a few lines, do not take and give back a block apiece. A block larger than
+// KeptBlockBytes, taken for a long line, is given back with its request.
+constexpr std::size_t KeptBlockBytes = std::size_t{1} << 20;
+
+struct TKeptBlock {
+    std::unique_ptr<char[]> Bytes;
+    std::size_t Size = 0;
+};
+
+TKeptBlock& ThreadKeptBlock() {
+    thread_local TKeptBlock kept;
+    return kept;
+}
+
 class TTextBlocks {
 public:
-    TTextBlocks(TTextSink& text, std::size_t blockSize)
-        : Text(text), BlockSize(blockSize), Block(UninitialisedBytes(blockSize + CopyChunk)) {}
+    TTextBlocks(TTextSink& text, std::size_t blockSize) : Text(text), BlockSize(blockSize) {
+        TKeptBlock& kept = ThreadKeptBlock();
+        if (kept.Bytes && kept.Size >= blockSize) {
+            Block = std::move(kept.Bytes);
+            Capacity = kept.Size;
+        } else {
+            Block = UninitialisedBytes(blockSize + CopyChunk);
+            Capacity = blockSize;
+        }
+    }
+    TTextBlocks(const TTextBlocks&) = delete;
+    TTextBlocks& operator=(const TTextBlocks&) = delete;
+    ~TTextBlocks() {
+        TKeptBlock& kept = ThreadKeptBlock();
+        if (Capacity <= KeptBlockBytes && (!kept.Bytes || kept.Size < Capacity)) {
+            kept.Bytes = std::move(Block);
+            kept.Size = Capacity;
+        }
+    }
 
     // Room for size bytes at the end of the block, handing the block out first when they would
     // not fit, and taking a larger block for a line longer than a block.
@@ -114,7 +146,10 @@ public:
             }
             if (size > BlockSize) {
                 BlockSize = size;
-                Block = UninitialisedBytes(BlockSize + CopyChunk);
+                if (size > Capacity) {
+                    Block = UninitialisedBytes(BlockSize + CopyChunk);
+                    Capacity = BlockSize;
+                }
             }
         }
         return Block.get() + Used;
@@ -142,6 +177,8 @@ public:
 private:
     TTextSink& Text;
     std::size_t BlockSize;
+    // The bytes Block holds before its CopyChunk spare ones: at least BlockSize.
+    std::size_t Capacity = 0;
     std::unique_ptr<char[]> Block;
     std::size_t Used = 0;
 };

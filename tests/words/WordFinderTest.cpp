@@ -116,9 +116,11 @@ class TTextCollector : public TTextSink {
 public:
     std::string Text;
     int Blocks = 0;
+    std::size_t LargestBlock = 0;
     void Write(std::string_view bytes) override {
         Text.append(bytes);
         ++Blocks;
+        LargestBlock = std::max(LargestBlock, bytes.size());
     }
 };
 
@@ -172,6 +174,47 @@ TEST(WordFinderTest, TextHoldsTheLines) {
         }
     }
     EXPECT_TRUE(severalBlocks);
+}
+
+// A thread keeps its block from one request to the next: whatever block sizes the requests
+// before asked for, larger or smaller, kept or too large to keep, each request's text is its
+// lines, in blocks no larger than it asked for unless a line is.
+TEST(WordFinderTest, TextKeepsItsBlockSizeAfterRequestsOfOtherSizes) {
+    std::vector<std::string> words = {"act", "bat", "cat", std::string(300, 'a')};
+    for (char a : std::string("abc")) {
+        for (char b : std::string("abc")) {
+            words.push_back(std::string{a, b});
+        }
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    TDic dictionary("/nonexistent/");
+    FillDictionary(dictionary, words);
+    const std::string longDigits(300, '2');
+    const std::vector<std::size_t> blockSizes = {TRequest::TextBlockSize, 16, 1 << 14, 1,
+                                                 std::size_t{3} << 20,    64, 7,       1 << 10};
+    const std::vector<std::string> inputs = {
+        "228", "22122", "x2212", longDigits, "221" + longDigits, ""};
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t blockSize : blockSizes) {
+            for (const std::string& input : inputs) {
+                SCOPED_TRACE(std::to_string(blockSize) + " " + input.substr(0, 8));
+                TRequest request(dictionary, input);
+                TCollectedLines lines;
+                request.Emit(lines);
+                std::string expected;
+                std::size_t longestLine = 0;
+                for (const std::string& line : lines.Lines) {
+                    expected += "r\t" + line + "\n";
+                    longestLine = std::max(longestLine, line.size() + 3);
+                }
+                TTextCollector text;
+                request.EmitText("r\t", text, blockSize);
+                EXPECT_EQ(text.Text, expected);
+                EXPECT_LE(text.LargestBlock, std::max(blockSize, longestLine));
+            }
+        }
+    }
 }
 
 } // namespace
