@@ -184,13 +184,17 @@ private:
 };
 
 // The last list's words, which vary fastest: each kept as " WORD\n" in one string, followed by
-// CopyChunk spare bytes, so that every line is a head followed by one of them.
+// CopyChunk spare bytes, so that every line is a head followed by one of them. Bytes and Ends
+// are lent by the caller, so that a thread's requests reuse their room.
 struct TTails {
-    std::string Bytes;
-    std::vector<std::size_t> Ends;
+    std::string& Bytes;
+    std::vector<std::size_t>& Ends;
     std::size_t Longest = 0;
 
-    explicit TTails(const TCapitalWords& words) {
+    TTails(const TCapitalWords& words, std::string& bytes, std::vector<std::size_t>& ends)
+        : Bytes(bytes), Ends(ends) {
+        Bytes.clear();
+        Ends.clear();
         Ends.reserve(words.Count());
         for (std::size_t i = 0; i < words.Count(); ++i) {
             const std::string_view word = words[i];
@@ -201,6 +205,17 @@ struct TTails {
         }
         Bytes.append(CopyChunk, '\0');
     }
+};
+
+// The room a request's text is put together in: the tails and a line's head. Each thread keeps
+// it from one request to the next, given back after a request whose tails were very large; a
+// sink that answered another request on the same thread while writing would find it in use and
+// take room of its own.
+struct TEmitRoom {
+    std::string TailBytes;
+    std::vector<std::size_t> TailEnds;
+    std::string Head;
+    bool InUse = false;
 };
 
 // Every line of one head when the head and every tail fit in Chunk bytes: two copies of a
@@ -238,12 +253,11 @@ void PutLinesOf(const std::string& head, const TTails& tails, char* paddedHead,
 }
 
 // The lines of every choice of one word from each of lists (each not empty) followed by one of
-// tails, the last of the lists varying fastest.
-void PutCombinations(std::string_view prefix, const std::vector<const TCapitalWords*>& lists,
-                     const TTails& tails, TTextBlocks& blocks) {
-    std::vector<std::size_t> choice(lists.size(), 0);
+// tails, the last of the lists varying fastest; head is the room for a line's head.
+void PutCombinations(std::string_view prefix, std::span<const TCapitalWords* const> lists,
+                     const TTails& tails, std::string& head, TTextBlocks& blocks) {
+    std::array<std::size_t, MaxSegments> choice{};
     char paddedHead[CopyChunk] = {};
-    std::string head;
     for (bool more = true; more;) {
         head.assign(prefix);
         for (std::size_t list = 0; list < lists.size(); ++list) {
@@ -394,20 +408,36 @@ void TRequest::EmitText(std::string_view prefix, TTextSink& text, std::size_t bl
     for (const std::string& line : MessageLines) {
         blocks.Put(prefix, line, "\n");
     }
-    std::vector<const TCapitalWords*> lists;
+    std::array<const TCapitalWords*, MaxSegments> lists{};
+    std::size_t listCount = 0;
     for (const TCapitalWords& words : Capitals) {
-        if (words.Count() > 0) {
-            lists.push_back(&words);
+        if (words.Count() > 0 && listCount < lists.size()) {
+            lists[listCount++] = &words;
         }
     }
-    if (lists.empty()) {
+    if (listCount == 0) {
         blocks.Put(prefix, "\n", {});
-    } else {
-        const TCapitalWords& lastWords = *lists.back();
-        lists.pop_back();
-        PutCombinations(prefix, lists, TTails(lastWords), blocks);
+        blocks.Finish();
+        return;
     }
-    blocks.Finish();
+    thread_local TEmitRoom kept;
+    TEmitRoom own;
+    TEmitRoom& room = kept.InUse ? own : kept;
+    room.InUse = true;
+    try {
+        const TTails tails(*lists[listCount - 1], room.TailBytes, room.TailEnds);
+        PutCombinations(prefix, std::span(lists.data(), listCount - 1), tails, room.Head, blocks);
+        blocks.Finish();
+    } catch (...) {
+        room.InUse = false;
+        throw;
+    }
+    room.InUse = false;
+    constexpr std::size_t KeptTailBytes = std::size_t{1} << 20;
+    if (room.TailBytes.capacity() > KeptTailBytes) {
+        room.TailBytes = std::string();
+        room.TailEnds = std::vector<std::size_t>();
+    }
 }
 
 std::string TRequest::LineCount() const {

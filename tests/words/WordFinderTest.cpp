@@ -217,4 +217,45 @@ TEST(WordFinderTest, TextKeepsItsBlockSizeAfterRequestsOfOtherSizes) {
     }
 }
 
+// A sink that answers another request on the same thread while it is written to, as a window
+// could from an event handled inside a write: both texts are whole.
+class TAnsweringCollector : public TTextSink {
+public:
+    TAnsweringCollector(const TRequest& inner) : Inner(inner) {}
+    std::string Text;
+    TTextCollector InnerText;
+    void Write(std::string_view bytes) override {
+        Text.append(bytes);
+        if (InnerText.Text.empty()) {
+            Inner.EmitText("inner\t", InnerText, 8);
+        }
+    }
+
+private:
+    const TRequest& Inner;
+};
+
+TEST(WordFinderTest, TextStaysWholeWhenItsSinkAnswersAnotherRequest) {
+    std::vector<std::string> words = {"act", "bat", "cat", "ab", "ba", "ca", "cb"};
+    std::sort(words.begin(), words.end());
+    TDic dictionary("/nonexistent/");
+    FillDictionary(dictionary, words);
+    const TRequest outer(dictionary, "22122");
+    const TRequest inner(dictionary, "228122");
+    const auto textOf = [](const TRequest& request, const std::string& prefix) {
+        TCollectedLines lines;
+        request.Emit(lines);
+        std::string text;
+        for (const std::string& line : lines.Lines) {
+            text += prefix + line + "\n";
+        }
+        return text;
+    };
+    TAnsweringCollector text(inner);
+    outer.EmitText("outer\t", text, 8);
+    EXPECT_EQ(text.Text, textOf(outer, "outer\t"));
+    EXPECT_EQ(text.InnerText.Text, textOf(inner, "inner\t"));
+    EXPECT_GT(std::count(text.Text.begin(), text.Text.end(), '\n'), 4);
+}
+
 } // namespace
