@@ -1,5 +1,4 @@
 #include "cli/PhoneCommands.h"
-#include "base/DigitKeys.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +7,6 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "base/AsciiCase.h"
 #include "base/MessageText.h"
 #include "cli/CliOptions.h"
 #include "cli/batch/LineSource.h"
@@ -24,7 +22,7 @@ public:
         for (const std::string& word : Run.Spell) {
             std::string key;
             for (char c : word) {
-                key += StandardKeypadDigit(static_cast<unsigned char>(LowerAscii(c)));
+                key += KeypadDigit(c);
             }
             SpellKeys.push_back(key);
         }

@@ -153,11 +153,12 @@ int AnswerPhoneRequests(TDic& dictionary, const TOptions& options, int jobs, TSt
     // A word no rendering can hold is said at once, since its numbers would come out empty.
     for (const std::string& word : options.Spell) {
         if (static_cast<int>(word.size()) < options.Shortest) {
-            output.Err(std::string(ProgramName) + ": --spell " + word +
-                       ": shorter than --shortest, so no rendering holds it\n");
+            output.Err(ProgramMessage("--spell " + word +
+                                      ": shorter than --shortest, so no rendering holds it"));
         } else if (finder && !finder->HasWord(word)) {
-            output.Err(std::string(ProgramName) + ": --spell " + word +
-                       ": not a word of the dictionary (or excluded), so no rendering holds it\n");
+            output.Err(ProgramMessage(
+                "--spell " + word +
+                ": not a word of the dictionary (or excluded), so no rendering holds it"));
         }
     }
     run.Inputs = options.Requests;
