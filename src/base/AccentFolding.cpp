@@ -51,10 +51,6 @@ void AppendFolded(char32_t code, std::string& out) {
 
 } // namespace
 
-namespace {
-
-// The size of the UTF-8 character at text[at], its code point in code; 0 when the bytes there
-// are no character (a stray or missing continuation byte, an overlong form, a surrogate).
 std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& code) {
     const auto lead = static_cast<unsigned char>(text[at]);
     std::size_t size = 0;
@@ -90,8 +86,6 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& code) {
     }
     return size;
 }
-
-} // namespace
 
 std::string FoldAccents(std::string_view utf8) {
     std::string out;

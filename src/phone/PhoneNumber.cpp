@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/AccentFolding.h"
 #include "base/AsciiCase.h"
 #include "base/DigitKeys.h"
 #include "base/MessageText.h"
@@ -40,34 +41,10 @@ struct TUtf8Character {
     bool Valid = false;
 };
 
-TUtf8Character DecodeUtf8(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-        return {lead, 1, true};
-    }
-    std::size_t size = 0;
+TUtf8Character DecodeCharacter(std::string_view text, std::size_t at) {
     char32_t codePoint = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        size = 2, codePoint = lead & 0x1FU, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        size = 3, codePoint = lead & 0x0FU, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        size = 4, codePoint = lead & 0x07U, least = 0x10000;
-    } else {
-        return {};
-    }
-    if (text.size() - at < size) {
-        return {};
-    }
-    for (std::size_t k = 1; k < size; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80) {
-            return {};
-        }
-        codePoint = (codePoint << 6) | (next & 0x3FU);
-    }
-    if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    const std::size_t size = DecodeUtf8(text, at, codePoint);
+    if (size == 0) {
         return {};
     }
     return {codePoint, size, true};
@@ -93,11 +70,6 @@ std::string UpperRegion(std::string_view region) {
     return upper;
 }
 
-// A text named in a message: quoted, its start only when it is long, escaped.
-std::string Quoted(std::string_view text) {
-    return QuotedText(text);
-}
-
 // Reads the characters of text; on success number holds Plus and Groups, and Error is None.
 void ScanNumber(std::string_view text, TPhoneNumber& number) {
     bool split = true;
@@ -121,26 +93,27 @@ void ScanNumber(std::string_view text, TPhoneNumber& number) {
             split = true;
         } else if (c == '+' && digits == 0 && !number.Plus) {
             number.Plus = true;
-        } else if (const TUtf8Character character = DecodeUtf8(text, at);
+        } else if (const TUtf8Character character = DecodeCharacter(text, at);
                    character.Valid && IsUnicodeSeparator(character.CodePoint)) {
             split = true;
             at += character.Size - 1;
         } else {
             number.Error = TPhoneError::BadCharacter;
-            number.Message = Quoted(text) +
-                             " is not a phone number: " + Quoted(text.substr(at, character.Size)) +
-                             " (" + CodePointName(character, static_cast<unsigned char>(c)) +
+            number.Message = QuotedText(text) + " is not a phone number: " +
+                             QuotedText(text.substr(at, character.Size)) + " (" +
+                             CodePointName(character, static_cast<unsigned char>(c)) +
                              ") is not a digit, a letter or a separator";
             return;
         }
     }
     if (digits == 0) {
         number.Error = TPhoneError::Empty;
-        number.Message = Quoted(text) + " is not a phone number: it holds no digit";
+        number.Message = QuotedText(text) + " is not a phone number: it holds no digit";
     } else if (digits > MaxPhoneDigits) {
         number.Error = TPhoneError::TooManyDigits;
-        number.Message = Quoted(text) + " is not a phone number: it has " + std::to_string(digits) +
-                         " digits, more than " + std::to_string(MaxPhoneDigits);
+        number.Message = QuotedText(text) + " is not a phone number: it has " +
+                         std::to_string(digits) + " digits, more than " +
+                         std::to_string(MaxPhoneDigits);
     }
     if (number.Error != TPhoneError::None) {
         number.Groups.clear();
@@ -240,7 +213,7 @@ void CheckNumber(TPhoneNumber& number) {
         number.Reason =
             "cannot be checked: " + (library.Read != nullptr ? "the check failed" : library.Error);
     }
-    number.Note = Quoted(number.Text) + ": " + number.Reason;
+    number.Note = QuotedText(number.Text) + ": " + number.Reason;
 }
 
 } // namespace
