@@ -33,6 +33,7 @@ constexpr int ExitSuccess = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitNoDictionary = 3;
+constexpr int ExitNoMemory = 3;
 constexpr const char* ProgramName = "wendrake-cli";
 constexpr const char* NoRenderingLine = "No words fit this number.";
 
@@ -304,7 +305,7 @@ template <typename TCall> int RunCall(TCall call) {
         return ExitNoDictionary;
     } catch (const std::bad_alloc&) {
         Message("not enough memory");
-        return ExitFailure;
+        return ExitNoMemory;
     } catch (const std::exception& error) {
         Message(error.what());
         return ExitFailure;
