@@ -2,8 +2,7 @@
 # How often the phone finder's ranking puts first what businesses advertise: over the table of
 # advertised vanity numbers in bench/vanity-numbers.txt, with the default settings and the
 # bundled dictionary, the share whose advertised rendering comes first, within the best 3 and
-# within the best 10, beside the goals (85%, 95%, 97%), for the whole table and for the numbers
-# whose advertised words cover the whole subscriber number (no digit kept after the area code).
+# within the best 10, beside the goals (85%, 95%, 97%).
 #   bench/vanity.sh [PROGRAM [DICTIONARY]]   default build/bin/wendrake-cli and its Full.Dic
 # Each number's place is printed too ("-" when it is not among the best 10).
 set -euo pipefail
@@ -31,17 +30,11 @@ awk -F '\t' '
   /^#/ { next }
   {
     rank = place[$2 "\t" $3]
-    # Advertised words cover the subscriber number when nothing but the country and area code
-    # stays digits: only its first two tokens (or three after a +) may hold a digit.
-    tokens = split($3, token, "-"); full = 1
-    for (k = 3; k <= tokens; ++k) if (token[k] ~ /[0-9]/) full = 0
     printf "%-18s %-20s %s\n", $2, $3, rank ? rank : "-"
-    for (part = 0; part <= full; ++part) {
-      ++count[part]
-      if (rank == 1) ++first[part]
-      if (rank && rank <= 3) ++best3[part]
-      if (rank && rank <= 10) ++best10[part]
-    }
+    ++count
+    if (rank == 1) ++first
+    if (rank && rank <= 3) ++best3
+    if (rank && rank <= 10) ++best10
   }
   function report(what, n, total, goal,    share) {
     share = total ? 100 * n / total : 0
@@ -49,10 +42,8 @@ awk -F '\t' '
       (share >= goal ? "meets" : "MISSES")
   }
   END {
-    for (part = 0; part <= 1; ++part) {
-      print part ? "numbers whose words cover the subscriber number:" : "every number of the table:"
-      report("advertised first", first[part], count[part], 85)
-      report("within the best 3", best3[part], count[part], 95)
-      report("within the best 10", best10[part], count[part], 97)
-    }
+    print "every number of the table:"
+    report("advertised first", first, count, 85)
+    report("within the best 3", best3, count, 95)
+    report("within the best 10", best10, count, 97)
   }' "$work/renderings.txt" "$table"

@@ -75,7 +75,7 @@ private:
         }
         if (Run.Count) {
             std::uint64_t count = 0;
-            VisitSpelled(number, [&count](std::string_view) {
+            VisitSpelled(number, [&count](std::string_view, int) {
                 ++count;
                 return true;
             });
@@ -86,7 +86,7 @@ private:
                                         ? std::numeric_limits<std::uint64_t>::max()
                                         : static_cast<std::uint64_t>(std::max(1, Run.Settings.Top));
         std::uint64_t written = 0;
-        VisitSpelled(number, [this, &written, limit, &sink](std::string_view rendering) {
+        VisitSpelled(number, [this, &written, limit, &sink](std::string_view rendering, int) {
             WriteLine(rendering, sink);
             return ++written < limit;
         });
@@ -99,16 +99,18 @@ private:
     // orders it for TRankWriter: "order<TAB>input<TAB>rendering".
     void AnswerRank(std::string_view input, const TPhoneNumber& number, TBatchSink& sink) {
         std::string best;
+        int score = 0;
         bool found = false;
-        VisitSpelled(number, [&best, &found](std::string_view rendering) {
+        VisitSpelled(number, [&best, &score, &found](std::string_view rendering, int scored) {
             best.assign(rendering);
+            score = scored;
             found = true;
             return false;
         });
         if (!found && !Run.Spell.empty()) {
             return;
         }
-        const unsigned order = found ? RankOrder(RankOfRendering(best)) : NoRenderingOrder;
+        const unsigned order = found ? RankOrder(score) : NoRenderingOrder;
         Line.assign(std::to_string(order)).append("\t").append(input).append("\t");
         Line.append(found ? std::string_view(best) : std::string_view(NoRenderingLine));
         Line.push_back('\n');
@@ -129,9 +131,10 @@ private:
             })) {
             return;
         }
-        Finder->VisitRenderings(number, Run.Settings, [this, &visit](std::string_view rendering) {
-            return !HoldsSpelledWord(rendering) || visit(rendering);
-        });
+        Finder->VisitRenderings(number, Run.Settings,
+                                [this, &visit](std::string_view rendering, int score) {
+                                    return !HoldsSpelledWord(rendering) || visit(rendering, score);
+                                });
     }
 
     // True when one of rendering's tokens is a --spell word.
@@ -214,12 +217,8 @@ private:
 
 } // namespace
 
-unsigned RankOrder(const TRenderingRank& rank) {
-    // More covered, then fewer words, then a lower score sort first.
-    const unsigned covered = static_cast<unsigned>(std::clamp(rank.Covered, 0, 63));
-    const unsigned words = static_cast<unsigned>(std::clamp(rank.Words, 0, 63));
-    const unsigned score = static_cast<unsigned>(std::clamp(rank.Score, 0, 63));
-    return ((63 - covered) << 12) | (words << 6) | score;
+unsigned RankOrder(int score) {
+    return static_cast<unsigned>(std::clamp<int>(score, 0, NoRenderingOrder - 1));
 }
 
 bool RunPhoneRequests(const TPhoneWords* finder, const TPhoneRun& run, TBatchWriter& writer) {

@@ -14,8 +14,8 @@ struct TPhoneRun {
     bool ToDigits = false; // texts to digits, else numbers to renderings
     TPhoneSettings Settings;
     bool Count = false; // the number of renderings in place of them
-    // Each number's best rendering, the numbers ordered by it (RankOfRendering), best first and
-    // ties in input order, as "number<TAB>rendering" lines.
+    // Each number's best rendering, the numbers ordered by its score, best first and ties in
+    // input order, as "number<TAB>rendering" lines.
     bool Rank = false;
     // Words in capitals: only the renderings that hold one of them as a word count.
     std::vector<std::string> Spell;
@@ -26,8 +26,9 @@ struct TPhoneRun {
 // The line printed for a number that has no rendering.
 inline constexpr const char* NoRenderingLine = "No words fit this number.";
 
-// A --rank answer's place: the lower, the better; a number without a rendering comes last.
-unsigned RankOrder(const TRenderingRank& rank);
+// A --rank answer's place, from its best rendering's score: the lower, the better; a number
+// without a rendering comes last.
+unsigned RankOrder(int score);
 inline constexpr unsigned NoRenderingOrder = 1U << 18;
 
 // Answers every input of run through writer. finder may be null for --to-digits, which needs no

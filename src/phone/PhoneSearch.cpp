@@ -8,26 +8,53 @@
 namespace {
 
 constexpr int CostCount = TPhoneSearch::MaxCost + 1;
-constexpr std::uint64_t TopScore = std::uint64_t{1} << TPhoneSearch::MaxScore;
-
-// The scores of reach, each raised by cost, those from MaxScore on kept as MaxScore.
-std::uint64_t Raise(std::uint64_t reach, int cost) {
-    if (cost == 0) {
-        return reach;
-    }
-    const bool over = (reach >> (TPhoneSearch::MaxScore - cost)) != 0;
-    return (reach << cost) | (over ? TopScore : 0);
-}
+// A kept digit scores no more than a word on it could, so MaxScore bounds every rendering, and
+// every step raises a score by less than a word of the set's bits.
+static_assert(TPhoneSearch::DigitScore + TPhoneSearch::RunScore <=
+              TPhoneSearch::WordScore + TPhoneSearch::MaxCost);
+static_assert(TPhoneSearch::WordScore + TPhoneSearch::MaxCost < 64);
 
 } // namespace
 
+bool TPhoneSearch::TScores::Empty() const {
+    return std::all_of(std::begin(Bits), std::end(Bits), [](std::uint64_t b) { return b == 0; });
+}
+
+void TPhoneSearch::TScores::AddRaised(const TScores& from, int by) {
+    if (by == 0) {
+        for (int k = 0; k < Words; ++k) {
+            Bits[k] |= from.Bits[k];
+        }
+        return;
+    }
+    // No score reaches past MaxScore, so nothing shifted out of the top word is lost.
+    for (int k = Words - 1; k > 0; --k) {
+        Bits[k] |= (from.Bits[k] << by) | (from.Bits[k - 1] >> (64 - by));
+    }
+    Bits[0] |= from.Bits[0] << by;
+}
+
+int TPhoneSearch::TScores::Next(int s) const {
+    for (int k = std::max(0, s) / 64; k < Words; ++k) {
+        std::uint64_t bits = Bits[k];
+        if (k == s / 64) {
+            bits &= ~std::uint64_t{0} << (s % 64);
+        }
+        if (bits != 0) {
+            return k * 64 + std::countr_zero(bits);
+        }
+    }
+    return -1;
+}
+
 void TPhoneSearch::Reset(std::string_view digits, std::uint32_t splitBefore, bool plus,
-                         int shortest) {
+                         int shortest, int scoredFrom) {
     Digits.assign(digits.substr(0, MaxDigits));
     SplitBefore = splitBefore;
     Plus = plus;
     Size = static_cast<int>(Digits.size());
     Shortest = std::max(1, shortest);
+    ScoredFrom = std::clamp(scoredFrom, 0, Size);
     for (int i = 0; i < Size; ++i) {
         std::fill(std::begin(Keys[i]), std::end(Keys[i]), TKey{});
     }
@@ -88,41 +115,27 @@ void TPhoneSearch::Fetch(int start, int length, TWordSource& source) {
 }
 
 void TPhoneSearch::Prepare() {
-    std::size_t slots = 0;
-    for (int i = 0; i <= Size; ++i) {
-        ReachBase[i] = slots;
-        slots += static_cast<std::size_t>(Size - i + 1) * WordSlots(i);
+    for (auto& afterDigit : Reach[Size]) {
+        afterDigit[0] = TScores{};
+        afterDigit[0].Bits[0] = 1; // the end, with nothing more to score
+        afterDigit[1] = TScores{};
     }
-    Reachable.assign(slots, 0);
-    Reach(Size, 0, 0) = 1;
     for (int i = Size - 1; i >= 0; --i) {
-        // Keeping digit i as a digit covers nothing and adds no word.
-        const int after = static_cast<int>(WordSlots(i + 1));
-        for (int c = 0; c <= Size - i - 1; ++c) {
-            for (int w = 0; w < after; ++w) {
-                Reach(i, c, w) = Reach(i + 1, c, w);
+        // A word on the key of length from i, of any of its costs, and what follows it.
+        TScores words;
+        for (int length = Shortest; length <= Size - i; ++length) {
+            const TScores& after = ReachOf(i + length, false, false);
+            for (unsigned left = KeyAt(i, length).Costs; left != 0; left &= left - 1) {
+                words.AddRaised(after, WordScore + std::countr_zero(left));
             }
         }
-        // A word on the key of length from i, of any of its costs.
-        for (int length = Shortest; length <= Size - i; ++length) {
-            const unsigned costs = KeyAt(i, length).Costs;
-            if (costs == 0) {
-                continue;
-            }
-            const int j = i + length;
-            const int slotsAfter = static_cast<int>(WordSlots(j));
-            for (int c = 0; c <= Size - j; ++c) {
-                for (int w = 0; w < slotsAfter; ++w) {
-                    const std::uint64_t reach = Reach(j, c, w);
-                    if (reach == 0) {
-                        continue;
-                    }
-                    std::uint64_t raised = 0;
-                    for (unsigned left = costs; left != 0; left &= left - 1) {
-                        raised |= Raise(reach, std::countr_zero(left));
-                    }
-                    Reach(i, c + length, w + 1) |= raised;
-                }
+        // Or digit i kept, on the run of the digit before it or starting one.
+        for (int afterDigit = 0; afterDigit < 2; ++afterDigit) {
+            for (int needWord = 0; needWord < 2; ++needWord) {
+                TScores& reach = Reach[i][afterDigit][needWord];
+                reach = words;
+                reach.AddRaised(ReachOf(i + 1, Scores(i), needWord != 0),
+                                DigitCost(i, afterDigit != 0));
             }
         }
     }
@@ -156,37 +169,32 @@ void TPhoneSearch::Walk(TWordSource& source, TRenderingVisitor& visitor) {
     if (Plus) {
         Text += '+';
     }
-    for (int c = Size; c >= 1; --c) {
-        for (int w = 1; w < static_cast<int>(WordSlots(0)); ++w) {
-            for (std::uint64_t scores = ReachOf(0, c, w); scores != 0; scores &= scores - 1) {
-                const int s = std::countr_zero(scores);
-                AtLeast = s == MaxScore;
-                if (!WalkFrom(0, false, c, w, s)) {
-                    AtLeast = false;
-                    return;
-                }
-            }
+    const TScores& all = ReachOf(0, false, true);
+    for (int s = all.Next(0); s >= 0; s = all.Next(s + 1)) {
+        Score = s;
+        if (!WalkFrom(0, false, true, s)) {
+            return;
         }
-        AtLeast = false;
     }
 }
 
-bool TPhoneSearch::WalkFrom(int i, bool afterDigit, int c, int w, int t) {
+bool TPhoneSearch::WalkFrom(int i, bool afterDigit, bool needWord, int t) {
     if (i == Size) {
-        return Visitor->Rendering(Text);
+        return Visitor->Rendering(Text, Score);
     }
     // The text a kept digit starts with is the digit itself after a digit of the same group,
     // and '-' before a word sorts below any digit; everywhere else the digit (or '-' and the
     // digit) sorts below the word's letters.
     const bool joined = afterDigit && ((SplitBefore >> i) & 1U) == 0;
     if (joined) {
-        return WalkWords(i, c, w, t) && WalkDigit(i, afterDigit, c, w, t);
+        return WalkWords(i, t) && WalkDigit(i, afterDigit, needWord, t);
     }
-    return WalkDigit(i, afterDigit, c, w, t) && WalkWords(i, c, w, t);
+    return WalkDigit(i, afterDigit, needWord, t) && WalkWords(i, t);
 }
 
-bool TPhoneSearch::WalkDigit(int i, bool afterDigit, int c, int w, int t) {
-    if (!Holds(ReachOf(i + 1, c, w), t)) {
+bool TPhoneSearch::WalkDigit(int i, bool afterDigit, bool needWord, int t) {
+    const int rest = t - DigitCost(i, afterDigit && i > ScoredFrom);
+    if (!ReachOf(i + 1, Scores(i), needWord).Has(rest)) {
         return true;
     }
     const std::size_t size = Text.size();
@@ -194,28 +202,25 @@ bool TPhoneSearch::WalkDigit(int i, bool afterDigit, int c, int w, int t) {
         Text += '-';
     }
     Text += Digits[static_cast<std::size_t>(i)];
-    const bool more = WalkFrom(i + 1, true, c, w, t);
+    const bool more = WalkFrom(i + 1, true, needWord, rest);
     Text.resize(size);
     return more;
 }
 
-bool TPhoneSearch::WalkWords(int i, int c, int w, int t) {
-    if (w == 0) {
-        return true;
-    }
+bool TPhoneSearch::WalkWords(int i, int t) {
     THead heads[MaxDigits * CostCount];
-    const int count = CollectHeads(i, c, w, t, heads);
-    return count == 0 || WalkHeads(i, c, w, t, heads, count);
+    const int count = CollectHeads(i, t, heads);
+    return count == 0 || WalkHeads(i, t, heads, count);
 }
 
-int TPhoneSearch::CollectHeads(int i, int c, int w, int t, THead* heads) {
+int TPhoneSearch::CollectHeads(int i, int t, THead* heads) {
     // The costs of a key not yet fetched are a bound, so a key is fetched when its bound lets it
-    // finish the class, and then its groups are checked as they are.
+    // finish the score, and then its groups are checked as they are.
     int count = 0;
-    for (int length = Shortest; length <= c; ++length) {
+    for (int length = Shortest; length <= Size - i; ++length) {
         bool wanted = false;
         for (unsigned left = KeyAt(i, length).Costs; left != 0 && !wanted; left &= left - 1) {
-            wanted = Finishes(i, c, w, t, length, std::countr_zero(left));
+            wanted = Finishes(i, t, length, std::countr_zero(left));
         }
         if (!wanted) {
             continue;
@@ -224,7 +229,7 @@ int TPhoneSearch::CollectHeads(int i, int c, int w, int t, THead* heads) {
         const TKey& key = KeyAt(i, length);
         for (std::uint16_t g = key.GroupBegin; g < key.GroupEnd; ++g) {
             const TGroup& group = Groups[g];
-            if (Finishes(i, c, w, t, group.Length, group.Cost)) {
+            if (Finishes(i, t, group.Length, group.Cost)) {
                 heads[count++] = {group.Begin, group.End, group.Length, group.Cost};
             }
         }
@@ -232,7 +237,7 @@ int TPhoneSearch::CollectHeads(int i, int c, int w, int t, THead* heads) {
     return count;
 }
 
-bool TPhoneSearch::WalkHeads(int i, int c, int w, int t, THead* heads, int count) {
+bool TPhoneSearch::WalkHeads(int i, int t, THead* heads, int count) {
     const std::size_t size = Text.size();
     if (i > 0) {
         Text += '-';
@@ -253,7 +258,7 @@ bool TPhoneSearch::WalkHeads(int i, int c, int w, int t, THead* heads, int count
         THead& head = heads[best];
         Text.resize(wordAt);
         Text += wordOf(head);
-        more = WalkFrom(i + head.Length, false, c - head.Length, w - 1, After(t, head.Cost));
+        more = WalkFrom(i + head.Length, false, false, t - WordScore - head.Cost);
         if (++head.At == head.End) {
             heads[best] = heads[--count];
         }
@@ -265,5 +270,5 @@ bool TPhoneSearch::WalkHeads(int i, int c, int w, int t, THead* heads, int count
 std::size_t TPhoneSearch::MemoryUsed() const {
     return Digits.capacity() + Letters.capacity() + WordStarts.capacity() * sizeof(std::uint32_t) +
            Groups.capacity() * sizeof(TGroup) + KeyWords.capacity() * sizeof(KeyWords[0]) +
-           Reachable.capacity() * sizeof(std::uint64_t) + Text.capacity();
+           Text.capacity();
 }

@@ -1,17 +1,21 @@
 // The search of one number's renderings. It is told which keys on the number's digits may hold
-// words and of which costs (CommonWords.h); works out, for every position, which sums of (digits
-// covered, words, costs) the rest of the number can reach; and from those walks the renderings
-// in rank order, fetching a key's words only when a rendering can take them, with memory that
-// does not grow with the number of renderings.
+// words and of which costs (CommonWords.h); works out, for every position, which scores the rest
+// of the number can reach; and from those walks the renderings in rank order, fetching a key's
+// words only when a rendering can take them, with memory that does not grow with the number of
+// renderings.
 //
-// Renderings are taken class by class, a class being one sum of (covered, words, score), best
-// class first (more covered, then fewer words, then a lower score), and inside a class in
-// ascending byte order of their text, by a depth-first walk that tries the tokens at each
-// position in the order of the text they start. A rendering's score is the sum of its words'
-// costs, counted up to MaxScore: every sum from MaxScore on is one class. The reachable sums
-// make every step of the walk lead to a rendering of the class, so the work is in proportion to
-// the renderings given; only a key whose costs were overstated (see AddKey) can end a step with
-// none.
+// A rendering's score says how hard it is to take in and remember, the lower the better: each
+// word scores WordScore plus its cost, each kept digit where words may go scores DigitScore, and
+// each run of such kept digits RunScore more. So a common word beats the digits it stands on,
+// a word nobody knows does not, one long word beats two short ones, and digits kept together
+// beat digits strewn between words. Digits before the first place a word may go (the country
+// and area code kept as written) score nothing: every rendering keeps them alike.
+//
+// Renderings are taken score by score, lowest first, and inside a score in ascending byte order
+// of their text, by a depth-first walk that tries the tokens at each position in the order of
+// the text they start. The reachable scores make every step of the walk lead to a rendering of
+// the score, so the work is in proportion to the renderings given; only a key whose costs were
+// overstated (see AddKey) can end a step with none.
 #pragma once
 
 #include <algorithm>
@@ -24,8 +28,8 @@
 class TRenderingVisitor {
 public:
     virtual ~TRenderingVisitor() = default;
-    // One rendering, the view valid for the call only; false stops the walk.
-    virtual bool Rendering(std::string_view text) = 0;
+    // One rendering and its score, the view valid for the call only; false stops the walk.
+    virtual bool Rendering(std::string_view text, int score) = 0;
 };
 
 class TPhoneSearch;
@@ -42,18 +46,24 @@ class TPhoneSearch {
 public:
     static constexpr int MaxDigits = 15;
     static constexpr int MaxCost = 12;
-    // The highest score told apart; a bit of a 64-bit set of sums each.
-    static constexpr int MaxScore = 63;
+    // What each token adds to a rendering's score.
+    static constexpr int WordScore = 10; // and the word's cost
+    static constexpr int DigitScore = 5;
+    static constexpr int RunScore = 5;
+    // No rendering scores more: at most WordScore + MaxCost for each digit.
+    static constexpr int MaxScore = MaxDigits * (WordScore + MaxCost);
 
     // Starts over for digits, each '0' to '9', at most MaxDigits of them; bit i of splitBefore
     // set when the number had a separator before digit i; plus when it started with '+'.
-    // shortest is the least number of digits a word covers, at least 1.
-    void Reset(std::string_view digits, std::uint32_t splitBefore, bool plus, int shortest);
+    // shortest is the least number of digits a word covers, at least 1; the digits before
+    // scoredFrom hold no word and score nothing.
+    void Reset(std::string_view digits, std::uint32_t splitBefore, bool plus, int shortest,
+               int scoredFrom = 0);
     // Says that the key of the digits from start for length may have words of the costs in
     // costs (bit c for cost c): a bound, which the words themselves may fall short of, but never
     // exceed. REQUIRES: length at least the shortest, digits 2 to 9 only.
     void AddKey(int start, int length, unsigned costs);
-    // Works out the reachable sums once all keys are in. REQUIRES: before Count and Walk.
+    // Works out the reachable scores once all keys are in. REQUIRES: before Count and Walk.
     void Prepare();
 
     // The number of renderings, the one without any word not counted.
@@ -68,6 +78,19 @@ public:
     std::size_t MemoryUsed() const;
 
 private:
+    // A set of scores, bit s for the score s.
+    struct TScores {
+        static constexpr int Words = MaxScore / 64 + 1;
+        std::uint64_t Bits[Words] = {};
+        bool Has(int s) const {
+            return s >= 0 && s <= MaxScore && ((Bits[s / 64] >> (s % 64)) & 1U) != 0;
+        }
+        bool Empty() const;
+        // Adds every score of from raised by by (0 to 63).
+        void AddRaised(const TScores& from, int by);
+        // The lowest score from s on, or -1.
+        int Next(int s) const;
+    };
     struct TGroup {
         std::uint8_t Length = 0;
         std::uint8_t Cost = 0;
@@ -80,57 +103,45 @@ private:
         std::uint16_t GroupBegin = 0; // into Groups once fetched, one group a cost with words
         std::uint16_t GroupEnd = 0;
     };
-    // Reachable scores (bit s) for position i, covered c, words w.
-    std::uint64_t& Reach(int i, int c, int w) {
-        return Reachable[ReachBase[static_cast<std::size_t>(i)] +
-                         static_cast<std::size_t>(c) * WordSlots(i) + static_cast<std::size_t>(w)];
+    // The scores the rest of the number from position i can reach: after a kept digit that
+    // scores (so that a digit at i goes on its run) or not, and holding a word or not.
+    const TScores& ReachOf(int i, bool afterDigit, bool needWord) const {
+        return Reach[i][afterDigit ? 1 : 0][needWord ? 1 : 0];
     }
-    std::uint64_t ReachOf(int i, int c, int w) const {
-        if (c < 0 || w < 0 || c > Size - i || w >= static_cast<int>(WordSlots(i))) {
-            return 0;
-        }
-        return Reachable[ReachBase[static_cast<std::size_t>(i)] +
-                         static_cast<std::size_t>(c) * WordSlots(i) + static_cast<std::size_t>(w)];
+    // What keeping digit i as a digit scores.
+    int DigitCost(int i, bool afterDigit) const {
+        return i < ScoredFrom ? 0 : DigitScore + (afterDigit ? 0 : RunScore);
     }
-    std::size_t WordSlots(int i) const {
-        return static_cast<std::size_t>((Size - i) / Shortest + 1);
-    }
+    // Whether a kept digit i lets the digit after it go on its run.
+    bool Scores(int i) const { return i >= ScoredFrom; }
     TKey& KeyAt(int start, int length) {
         return Keys[static_cast<std::size_t>(start)][static_cast<std::size_t>(length)];
     }
     // Fetches the words of the key from source when that has not been done.
     void Fetch(int start, int length, TWordSource& source);
-    bool WalkFrom(int i, bool afterDigit, int c, int w, int t);
-    bool WalkWords(int i, int c, int w, int t);
+    bool WalkFrom(int i, bool afterDigit, bool needWord, int t);
+    bool WalkWords(int i, int t);
     // The groups of words from i of one key, one cost, being merged in the order of their words.
     struct THead {
         std::uint32_t At, End;
         int Length, Cost;
     };
-    // True when reach holds the score s the walk needs, or in the class of MaxScore, any
-    // score from s on.
-    bool Holds(std::uint64_t reach, int s) const {
-        return AtLeast ? (reach >> s) != 0 : ((reach >> s) & 1U) != 0;
+    // True when a word of length and cost at i can finish a rendering of the score t.
+    bool Finishes(int i, int t, int length, int cost) const {
+        return ReachOf(i + length, false, false).Has(t - WordScore - cost);
     }
-    // The score the rest needs after a word of cost from the score s.
-    int After(int s, int cost) const { return AtLeast ? std::max(0, s - cost) : s - cost; }
-    // True when a word of length and cost at i can finish the class of c digits covered by w
-    // words with the score s.
-    bool Finishes(int i, int c, int w, int s, int length, int cost) const {
-        return (AtLeast || cost <= s) &&
-               Holds(ReachOf(i + length, c - length, w - 1), After(s, cost));
-    }
-    // Puts in heads the groups from i whose words can finish the class; gives their number.
-    int CollectHeads(int i, int c, int w, int t, THead* heads);
+    // Puts in heads the groups from i whose words can finish the score; gives their number.
+    int CollectHeads(int i, int t, THead* heads);
     // Walks on after each word of the heads, in the order of the words.
-    bool WalkHeads(int i, int c, int w, int t, THead* heads, int count);
-    bool WalkDigit(int i, bool afterDigit, int c, int w, int t);
+    bool WalkHeads(int i, int t, THead* heads, int count);
+    bool WalkDigit(int i, bool afterDigit, bool needWord, int t);
 
     std::string Digits;
     std::uint32_t SplitBefore = 0;
     bool Plus = false;
     int Size = 0;
     int Shortest = 2;
+    int ScoredFrom = 0;
 
     TKey Keys[MaxDigits][MaxDigits + 1] = {};
     std::string Letters;                   // every fetched word's capitals, back to back
@@ -139,12 +150,11 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint8_t>> KeyWords; // the fetched key's (start, cost)
     int FetchLength = 0;                                          // the fetched key's length
 
-    std::vector<std::uint64_t> Reachable;
-    std::size_t ReachBase[MaxDigits + 2] = {};
+    TScores Reach[MaxDigits + 1][2][2];
 
     // The walk under way.
     TWordSource* Source = nullptr;
     TRenderingVisitor* Visitor = nullptr;
-    bool AtLeast = false; // the class of MaxScore, which holds every higher sum
-    std::string Text;     // the rendering being written
+    int Score = 0;    // the score being walked
+    std::string Text; // the rendering being written
 };

@@ -49,7 +49,7 @@ thread_local bool TSearchLease::Busy = false;
 class TFunctionVisitor : public TRenderingVisitor {
 public:
     explicit TFunctionVisitor(const std::function<void(std::string_view)>& visit) : Visit(visit) {}
-    bool Rendering(std::string_view text) override {
+    bool Rendering(std::string_view text, int /*score*/) override {
         Visit(text);
         return true;
     }
@@ -61,7 +61,7 @@ private:
 class TTopVisitor : public TRenderingVisitor {
 public:
     explicit TTopVisitor(int top) : Top(static_cast<std::size_t>(std::max(0, top))) {}
-    bool Rendering(std::string_view text) override {
+    bool Rendering(std::string_view text, int /*score*/) override {
         Best.emplace_back(text);
         return Best.size() < Top;
     }
@@ -119,10 +119,10 @@ struct TPhoneWords::TImpl {
         }
         const int size = static_cast<int>(digits.size());
         const int shortest = std::max(1, settings.Shortest);
-        search.Reset(digits, splitBefore, number.Plus, shortest);
         const int firstWordStart = settings.Last > 0 ? std::max(0, size - settings.Last)
                                    : settings.Whole  ? 0
                                                      : std::clamp(number.SubscriberStart, 0, size);
+        search.Reset(digits, splitBefore, number.Plus, shortest, firstWordStart);
         // Every key's code first, with its bucket fetched ahead, so that the probes that follow
         // wait for memory together rather than one after another.
         struct TProbe {
@@ -189,14 +189,15 @@ void TPhoneWords::ForEachRendering(const TPhoneNumber& number, const TPhoneSetti
 }
 
 void TPhoneWords::VisitRenderings(const TPhoneNumber& number, const TPhoneSettings& settings,
-                                  const std::function<bool(std::string_view)>& visit) const {
+                                  const std::function<bool(std::string_view, int)>& visit) const {
     class TWhileVisitor : public TRenderingVisitor {
     public:
-        explicit TWhileVisitor(const std::function<bool(std::string_view)>& visit) : Visit(visit) {}
-        bool Rendering(std::string_view text) override { return Visit(text); }
+        explicit TWhileVisitor(const std::function<bool(std::string_view, int)>& visit)
+            : Visit(visit) {}
+        bool Rendering(std::string_view text, int score) override { return Visit(text, score); }
 
     private:
-        const std::function<bool(std::string_view)>& Visit;
+        const std::function<bool(std::string_view, int)>& Visit;
     } visitor(visit);
     TSearchLease search;
     if (Impl->Fill(*search, number, settings)) {
@@ -222,46 +223,6 @@ bool TPhoneWords::HasWord(std::string_view word) const {
         found = found || (listed == lower && (header & EntryExcluded) == 0);
     });
     return found;
-}
-
-TRenderingRank RankOfRendering(std::string_view rendering) {
-    TRenderingRank rank;
-    TCommonWords common;
-    std::string word;
-    if (!rendering.empty() && rendering.front() == '+') {
-        rendering.remove_prefix(1);
-    }
-    for (std::size_t at = 0; at <= rendering.size();) {
-        std::size_t end = rendering.find('-', at);
-        if (end == std::string_view::npos) {
-            end = rendering.size();
-        }
-        const std::string_view token = rendering.substr(at, end - at);
-        const bool letters = !token.empty() && std::all_of(token.begin(), token.end(), [](char c) {
-            return c >= 'A' && c <= 'Z';
-        });
-        if (letters) {
-            word.clear();
-            for (char c : token) {
-                word += LowerAscii(c);
-            }
-            rank.Covered += static_cast<int>(token.size());
-            rank.Words += 1;
-            rank.Score = std::min(TPhoneSearch::MaxScore, rank.Score + common.CostOf(word));
-        }
-        at = end + 1;
-    }
-    return rank;
-}
-
-bool RanksBefore(const TRenderingRank& a, const TRenderingRank& b) {
-    if (a.Covered != b.Covered) {
-        return a.Covered > b.Covered;
-    }
-    if (a.Words != b.Words) {
-        return a.Words < b.Words;
-    }
-    return a.Score < b.Score;
 }
 
 std::uint64_t TPhoneWords::Count(const TPhoneNumber& number, const TPhoneSettings& settings) const {

@@ -50,28 +50,14 @@ struct TPhoneSettings {
 // next to each other form one token unless the number had a separator between them; a leading
 // '+' stays in front.
 //
-// Ranking, best first: more digits covered by words; then fewer words; then a lower score;
-// then the rendering's text in ascending byte order. The score is the sum of the words' costs
-// (CommonWords.h), a measure of how rarely people use each word: 0 for the words said most,
-// one more for each step of 2.5 times rarer in spoken English, up to 11 for the rarest words of
-// the bundled list and 12 for any word outside it; sums from TPhoneSearch::MaxScore (63) on rank
-// alike. The costs come with the program, not with the dictionary, so every dictionary's words
-// are ranked by them; a dictionary's own commonness tiers (its entries' flag5 and flag4) are
-// not read.
-// Where a rendering stands in the ranking, from its text alone: the digits its words cover,
-// its words and its score (the sum of their costs, up to TPhoneSearch::MaxScore). Of two
-// renderings the better has more covered, then fewer words, then the lower score.
-struct TRenderingRank {
-    int Covered = 0;
-    int Words = 0;
-    int Score = 0;
-    friend bool operator==(const TRenderingRank&, const TRenderingRank&) = default;
-};
-// The rank of a rendering as the finder writes it (capitals, tokens joined by '-').
-TRenderingRank RankOfRendering(std::string_view rendering);
-// True when a is ranked before b (the text, which decides between equal ranks, aside).
-bool RanksBefore(const TRenderingRank& a, const TRenderingRank& b);
-
+// Ranking, best first: a lower score, then the rendering's text in ascending byte order. The
+// score (PhoneSearch.h) adds up what each token asks of a reader: a word scores
+// TPhoneSearch::WordScore (10) plus its cost (CommonWords.h), a measure of how rarely people use
+// it: 0 for the words said most, one more for each step of 2.5 times rarer in spoken English, up
+// to 11 for the rarest words of the bundled list and 12 for any word outside it; a kept digit
+// where words may go scores DigitScore (5), and each run of them RunScore (5) more. The costs
+// come with the program, not with the dictionary, so every dictionary's words are ranked by
+// them; a dictionary's own commonness tiers (its entries' flag5 and flag4) are not read.
 class TPhoneWords {
 public:
     // Reads the words through the dictionary's own digit-key index, the one its requests use,
@@ -90,9 +76,10 @@ public:
     // time; the view lasts until visit returns. Memory stays bounded however many there are.
     void ForEachRendering(const TPhoneNumber& number, const TPhoneSettings& settings,
                           const std::function<void(std::string_view)>& visit) const;
-    // The same until visit returns false: a caller that wants only some renderings stops there.
+    // The same, each with its score, until visit returns false: a caller that wants only some
+    // renderings stops there.
     void VisitRenderings(const TPhoneNumber& number, const TPhoneSettings& settings,
-                         const std::function<bool(std::string_view)>& visit) const;
+                         const std::function<bool(std::string_view, int)>& visit) const;
     // How many renderings ForEachRendering would give, without making them.
     std::uint64_t Count(const TPhoneNumber& number, const TPhoneSettings& settings) const;
     // True when word (letters, either case) is a dictionary word that is not excluded, so that

@@ -150,7 +150,7 @@ TEST_F(CliFailureTest, AHugeLineIsRefusedAndTheBatchGoesOn) {
         {{"--phone", "--top", "1", "--jobs", "1"},
          "+1 800 356 9377",
          "+1 800 356 9378",
-         "+1 800 356 9377\t+1-800-FLOWERS\n+1 800 356 9378\t+1-800-ELM-WEST\n",
+         "+1 800 356 9377\t+1-800-FLOWERS\n+1 800 356 9378\t+1-800-FLOWER-8\n",
          refused + "a phone number: " + bound},
     };
     for (TCase c : cases) {
@@ -247,7 +247,7 @@ TEST_F(CliFailureTest, ClosedStandardStreamsGiveAnAnswerOrAClearFailure) {
          {"--phone", "--jobs", "4", "--top", "1"},
          "+1 800 356 9377\nabc!\n+1 800 356 9378\n",
          2,
-         "+1 800 356 9377\t+1-800-FLOWERS\n+1 800 356 9378\t+1-800-ELM-WEST\n",
+         "+1 800 356 9377\t+1-800-FLOWERS\n+1 800 356 9378\t+1-800-FLOWER-8\n",
          ""},
         {"<&-",
          {"--phone", "--jobs", "4"},

@@ -103,8 +103,7 @@ std::string ModelRank(const std::vector<TModelWord>& words, const std::vector<st
         if (a.Found != b.Found) {
             return a.Found;
         }
-        return a.Found && std::tie(b.Best.Covered, a.Best.Words, a.Best.Score) <
-                              std::tie(a.Best.Covered, b.Best.Words, b.Best.Score);
+        return a.Found && a.Best.Score < b.Best.Score;
     });
     std::string out;
     for (const TEntry& entry : entries) {

@@ -37,9 +37,9 @@ TEST_F(CliPhoneTest, NumbersAndTextsGiveTheirLines) {
         {{"--phone", "--top", "3", "+1 (800) 356-9377"},
          "",
          0,
-         "+1-800-FLOWERS\n+1-800-FLOW-ERR\n+1-800-FLOWER-7\n",
+         "+1-800-FLOWERS\n+1-800-FLOWER-7\n+1-800-3-LOWERS\n",
          ""},
-        {{"--phone", "--top=2", "1.800.FLOWERS"}, "", 0, "1-800-FLOWERS\n1-800-FLOW-ERR\n", ""},
+        {{"--phone", "--top=2", "1.800.FLOWERS"}, "", 0, "1-800-FLOWERS\n1-800-FLOWER-7\n", ""},
         // Several numbers, or standard input: each line after its input and a tab.
         {{"--phone", "--top", "1", "3569377", "1-800-flowers"},
          "",
@@ -70,13 +70,14 @@ TEST_F(CliPhoneTest, NumbersAndTextsGiveTheirLines) {
         {{"--phone", "--last", "4", "--top", "2", "+1 800 356 9377"},
          "",
          0,
-         "+1-800-356-YES-7\n+1-800-356-9-ERR\n",
+         "+1-800-356-YES-7\n+1-800-356-WE-77\n",
          ""},
-        {{"--phone", "--shortest", "1", "--top", "1", "+1 800 232 2222"},
+        {{"--phone", "--shortest", "1", "--top", "1", "+1 800 920 5512"},
          "",
          0,
-         "+1-800-A-DAB-CAB\n",
+         "+1-800-920-551-A\n",
          ""},
+        {{"--phone", "--top", "1", "+1 800 920 5512"}, "", 0, NoWords + "\n", ""},
         // By default the country code and the area code stay digits as written; --whole puts
         // words on them too, and --last on the last digits, wherever the area code ends.
         {{"--phone", "--top", "2", "1-866-639-5627", "18004685865"},
@@ -88,7 +89,7 @@ TEST_F(CliPhoneTest, NumbersAndTextsGiveTheirLines) {
         {{"--phone", "--whole", "--top", "2", "1-866-639-5627"},
          "",
          0,
-         "1-TOO-NEW-JOBS\n1-TOM-NEW-JOBS\n",
+         "1-8-MONEY-JOBS\n1-TOO-NEW-JOBS\n",
          ""},
         {{"--phone", "--last", "8", "--top", "1", "1-866-639-5627"},
          "",
@@ -99,7 +100,7 @@ TEST_F(CliPhoneTest, NumbersAndTextsGiveTheirLines) {
         {{"--phone", "--region", "fr", "--top", "1", "01 23 45 67 89"},
          "",
          0,
-         "01-BEG-LO-STY\n",
+         "01-BEG-LOST-9\n",
          ""},
         {{"--to-digits", "1-800-FLOWERS"}, "", 0, "1-800-3569377\t+1 800-356-9377\n", ""},
         {{"--to-digits", "--region=FR", "01 BEG LO STY", "12"},
@@ -223,7 +224,7 @@ TEST_F(CliPhoneTest, ExcludedWordsAndFoldedAccents) {
     WriteFile("block.txt", "flowers\n");
     TResult blocked =
         Run({"--phone", "--top", "1", "--exclude", PathOf("block.txt"), "+1 800 356 9377"});
-    EXPECT_EQ(blocked.Out, "+1-800-FLOW-ERR\n");
+    EXPECT_EQ(blocked.Out, "+1-800-FLOWER-7\n");
 
     // A UTF-8 list: folded, café and straße are whole words; read as it is, they are fragments.
     const std::string list = WriteFile("words.txt", "caf\xC3\xA9\nstra\xC3\x9F"

@@ -19,7 +19,6 @@ class VanityNumbersTest : public TProgramTest {};
 
 struct TAdvertised {
     std::string Number, Rendering;
-    bool Full; // its words cover the whole subscriber number
 };
 
 std::vector<TAdvertised> ReadTable() {
@@ -39,14 +38,7 @@ std::vector<TAdvertised> ReadTable() {
         if (fields.size() != 4) {
             continue;
         }
-        // Past the country and the area code, no token holds a digit.
-        bool full = true;
-        std::istringstream tokens(fields[2]);
-        int k = 0;
-        for (std::string token; std::getline(tokens, token, '-'); ++k) {
-            full = full && (k < 2 || token.find_first_of("0123456789") == std::string::npos);
-        }
-        table.push_back({fields[1], fields[2], full});
+        table.push_back({fields[1], fields[2]});
     }
     return table;
 }
@@ -70,35 +62,26 @@ TEST_F(VanityNumbersTest, AdvertisedRenderingsRankFirst) {
         ASSERT_NE(tab, std::string::npos) << line;
         renderings[line.substr(0, tab)].push_back(line.substr(tab + 1));
     }
-    int first = 0, best3 = 0, best10 = 0, full = 0, fullFirst = 0, fullBest10 = 0;
+    int first = 0, best3 = 0, best10 = 0;
     for (const TAdvertised& row : table) {
         const std::vector<std::string>& found = renderings[row.Number];
         const auto at = std::find(found.begin(), found.end(), row.Rendering) - found.begin();
-        const bool isFirst = at == 0;
         const bool inBest10 = at < static_cast<std::ptrdiff_t>(found.size());
-        first += isFirst ? 1 : 0;
+        first += at == 0 ? 1 : 0;
         best3 += at < 3 && inBest10 ? 1 : 0;
         best10 += inBest10 ? 1 : 0;
-        full += row.Full ? 1 : 0;
-        fullFirst += row.Full && isFirst ? 1 : 0;
-        fullBest10 += row.Full && inBest10 ? 1 : 0;
-        // Where a number's advertised words cover its whole subscriber number, the advertised
-        // rendering is one of the best 10.
-        EXPECT_TRUE(!row.Full || inBest10) << row.Number << " " << row.Rendering;
     }
-    const auto share = [](int part, std::size_t whole) { return 100.0 * part / whole; };
-    std::printf("advertised first %d, best 3 %d, best 10 %d of %zu; covering the subscriber "
-                "number: first %d, best 10 %d of %d\n",
-                first, best3, best10, table.size(), fullFirst, fullBest10, full);
-    // The goals, where the ranking's rules let a rendering reach them: a rendering that keeps
-    // digits after the area code loses to any that puts a word on them, since covering more
-    // digits comes first.
-    EXPECT_GE(share(fullFirst, static_cast<std::size_t>(full)), 85.0);
-    EXPECT_GE(share(fullBest10, static_cast<std::size_t>(full)), 97.0);
-    // Over the whole table, no less than today's figures.
-    EXPECT_GE(first, 29);
-    EXPECT_GE(best3, 34);
-    EXPECT_GE(best10, 39);
+    const auto share = [&table](int part) {
+        return 100.0 * part / static_cast<double>(table.size());
+    };
+    std::printf("advertised first %d, best 3 %d, best 10 %d of %zu\n", first, best3, best10,
+                table.size());
+    // The goal of the best 10, and today's figures as floors where the goals are not reached:
+    // a rendering that a phrase makes better (NEW-HOME over NEW-GOOD, 273-TALK over ARE-TALK)
+    // is beyond what the counts of single words can tell.
+    EXPECT_GE(share(best10), 97.0);
+    EXPECT_GE(first, 34);
+    EXPECT_GE(best3, 40);
 }
 
 } // namespace

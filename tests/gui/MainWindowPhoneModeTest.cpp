@@ -22,12 +22,12 @@ TEST_F(TMainWindowTest, PhoneNumberModeShowsTheRankedRenderings) {
         QStringList Lines;
     } cases[] = {
         {"+1 (800) 356-9377",
-         {"4 renderings:", "+1-800-FLOWERS", "+1-800-FLOW-ERS", "+1-800-FLOW-377",
+         {"4 renderings:", "+1-800-FLOWERS", "+1-800-FLOW-377", "+1-800-FLOW-ERS",
           "+1-800-356-9-ERS"}},
         {"1.800.FLOWERS",
-         {"4 renderings:", "1-800-FLOWERS", "1-800-FLOW-ERS", "1-800-FLOW-377", "1-800-3569-ERS"}},
+         {"4 renderings:", "1-800-FLOWERS", "1-800-FLOW-377", "1-800-FLOW-ERS", "1-800-3569-ERS"}},
         {"+1 356 9377",
-         {"4 renderings:", "+1-FLOWERS", "+1-FLOW-ERS", "+1-FLOW-377", "+1-356-9-ERS",
+         {"4 renderings:", "+1-FLOWERS", "+1-FLOW-377", "+1-FLOW-ERS", "+1-356-9-ERS",
           "(\"+1 356 9377\": not a valid international number)"}},
         {"+44 20 7946 0000", {"No words fit this number."}},
         {"356*9377",
@@ -47,7 +47,7 @@ TEST_F(TMainWindowTest, PhoneNumberModeShowsTheRankedRenderings) {
     ASSERT_EQ(many.size(), 11);
     EXPECT_EQ(many[0], "440 renderings, the best 10:");
     EXPECT_EQ(many.mid(1, 3),
-              (QStringList{"+1-800-2-AA-AA-AA", "+1-800-2-AA-AA-AB", "+1-800-2-AA-AA-BA"}));
+              (QStringList{"+1-800-222-22-AA", "+1-800-222-22-AB", "+1-800-222-22-BA"}));
 
     // Enter and a test number run in the mode in force.
     Form->WordEdt->setText("1-800-FLOW-ERS");

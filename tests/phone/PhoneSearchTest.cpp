@@ -38,8 +38,10 @@ public:
 class TCollect : public TRenderingVisitor {
 public:
     std::vector<std::string> Texts;
-    bool Rendering(std::string_view text) override {
+    std::vector<int> Scores;
+    bool Rendering(std::string_view text, int score) override {
         Texts.emplace_back(text);
+        Scores.push_back(score);
         return true;
     }
 };
@@ -54,21 +56,22 @@ std::string KeyOf(const std::string& word) {
 
 struct TOutcome {
     std::vector<std::string> Texts;
+    std::vector<int> Scores;
     std::uint64_t Count = 0;
 };
 
 // Runs the search over digits with the costs of each key's words, and with every further cost
 // in overstated[start][length] claimed too.
 TOutcome Search(const std::string& digits, TMapSource& source, int shortest,
-                const std::map<std::pair<int, int>, unsigned>& overstated) {
+                const std::map<std::pair<int, int>, unsigned>& overstated, int scoredFrom = 0) {
     TPhoneSearch search;
-    search.Reset(digits, 0, false, shortest);
+    search.Reset(digits, 0, false, shortest, scoredFrom);
     const int size = static_cast<int>(digits.size());
     for (int start = 0; start < size; ++start) {
         for (int length = shortest; start + length <= size; ++length) {
             const std::string key =
                 digits.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-            if (key.find_first_of("01") != std::string::npos) {
+            if (key.find_first_of("01") != std::string::npos || start < scoredFrom) {
                 continue;
             }
             unsigned costs = 0;
@@ -91,6 +94,7 @@ TOutcome Search(const std::string& digits, TMapSource& source, int shortest,
     TCollect collect;
     search.Walk(source, collect);
     outcome.Texts = std::move(collect.Texts);
+    outcome.Scores = std::move(collect.Scores);
     return outcome;
 }
 
@@ -138,16 +142,51 @@ TEST(PhoneSearchTest, OverstatedCostsChangeNoRendering) {
     }
 }
 
-TEST(PhoneSearchTest, RanksByCoverThenWordsThenCostThenText) {
-    TMapSource source;
-    source.Keys["72"] = {{"pa", 5}, {"sa", 1}};
-    source.Keys["729"] = {{"pay", 3}, {"say", 0}};
-    source.Keys["9"] = {{"y", 12}};
-    const TOutcome outcome = Search("729", source, 1, {});
-    const std::vector<std::string> expected = {"SAY",  "PAY",  "SA-Y", "PA-Y",
-                                               "SA-9", "PA-9", "72-Y"};
-    EXPECT_EQ(outcome.Texts, expected);
-    EXPECT_EQ(outcome.Count, expected.size());
+// Each word scores 10 and its cost, each kept digit where words may go 5, and each run of them 5
+// more; lower scores first, then the text.
+TEST(PhoneSearchTest, RanksByScoreThenText) {
+    struct TCase {
+        std::string Digits;
+        int ScoredFrom;
+        std::map<std::string, std::vector<std::pair<std::string, int>>> Keys;
+        std::vector<std::pair<std::string, int>> Expected;
+    };
+    const std::vector<TCase> cases = {
+        // Commoner words first; a word beats its digits; a tie goes by the text.
+        {"729",
+         0,
+         {{"72", {{"pa", 5}, {"sa", 1}}}, {"729", {{"pay", 3}, {"say", 0}}}, {"9", {{"y", 12}}}},
+         {{"SAY", 10},
+          {"PAY", 13},
+          {"SA-9", 21},
+          {"PA-9", 25},
+          {"SA-Y", 33},
+          {"72-Y", 37},
+          {"PA-Y", 37}}},
+        // A word nobody uses scores more than the digits it stands on.
+        {"7997233",
+         0,
+         {{"799", {{"pyx", 11}}}, {"7233", {{"safe", 1}}}},
+         {{"799-SAFE", 31}, {"PYX-SAFE", 32}, {"PYX-7233", 46}}},
+        // The digits before the first place a word may go score nothing, and the first kept
+        // digit after them starts a run of its own.
+        {"2287233",
+         3,
+         {{"228", {{"act", 2}}}, {"7233", {{"safe", 1}}}, {"233", {{"bee", 3}}}},
+         {{"228-SAFE", 11}, {"2287-BEE", 23}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Digits);
+        TMapSource source;
+        source.Keys = c.Keys;
+        const TOutcome outcome = Search(c.Digits, source, 1, {}, c.ScoredFrom);
+        std::vector<std::pair<std::string, int>> found;
+        for (std::size_t k = 0; k < outcome.Texts.size(); ++k) {
+            found.emplace_back(outcome.Texts[k], outcome.Scores[k]);
+        }
+        EXPECT_EQ(found, c.Expected);
+        EXPECT_EQ(outcome.Count, c.Expected.size());
+    }
 }
 
 } // namespace

@@ -151,10 +151,10 @@ TEST(PhoneWordsTest, RenderingsKeepDigitsAndSeparators) {
     const TPhoneWords finder(dictionary);
     const TPhoneSettings settings;
     EXPECT_EQ(finder.Find(ParsePhoneNumber("+1 (800) 356-9377", "US"), settings),
-              (std::vector<std::string>{"+1-800-FLOWERS", "+1-800-FLOW-ERS", "+1-800-FLOW-377",
+              (std::vector<std::string>{"+1-800-FLOWERS", "+1-800-FLOW-377", "+1-800-FLOW-ERS",
                                         "+1-800-356-9-ERS"}));
     EXPECT_EQ(finder.Find(ParsePhoneNumber("3569377", "US"), settings),
-              (std::vector<std::string>{"FLOWERS", "FLOW-ERS", "FLOW-377", "3569-ERS"}));
+              (std::vector<std::string>{"FLOWERS", "FLOW-377", "FLOW-ERS", "3569-ERS"}));
 }
 
 // One finder serves threads at once, and a visit may ask the finder again.
@@ -230,15 +230,15 @@ TEST(PhoneWordsTest, BundledDictionaryRanksAndRoundTrips) {
     };
     const TCase firsts[] = {
         {"1-866-639-5627", false, "1-866-NEW-JOBS"},
-        {"1-866-639-5627", true, "1-TOO-NEW-JOBS"},
-        {"(646) 727-3663", false, "646-RARE-ONE"},
+        {"1-866-639-5627", true, "1-8-MONEY-JOBS"},
+        {"(646) 727-3663", false, "646-PARDON-3"},
         {"18004685865", false, "1-800-GOT-JUNK"},
         // Words of equal length go by how often they are said: SAY before PAY, CAR before BAR,
         // LIFE before LIED.
         {"1-800-729-243373", false, "1-800-SAY-CHEESE"},
         {"1-800-227-5433", false, "1-800-CAR-LIFE"},
         {"+44 20 7946 0018", false, "+44-20-SWIM-0018"},
-        {"+44 20 7946 0018", true, "+HI-20-SWIM-0018"},
+        {"+44 20 7946 0018", true, "+44-20-SWIM-0018"},
     };
     for (const TCase& c : firsts) {
         TPhoneSettings whole = settings;

@@ -34,10 +34,9 @@ inline void FillTiered(TDic& dictionary, std::vector<TModelWord> words) {
     FillEntries(dictionary, listed);
 }
 
-// A rendering as the model ranks it: the digits its words cover, its words, its score and its
-// text, and its words in capitals.
+// A rendering as the model ranks it: its score and its text, and its words in capitals.
 struct TModelRendering {
-    int Covered, Words, Score;
+    int Score;
     std::string Text;
     std::vector<std::string> WordTexts;
 };
@@ -69,7 +68,10 @@ inline std::vector<TModelRendering> ModelRankedRenderings(const std::vector<TMod
     std::vector<std::pair<int, TModelWord>> tokens;
     std::function<void(int)> walk = [&](int i) {
         if (i == size) {
-            TRanked ranked{0, 0, 0, number.Plus ? "+" : "", {}};
+            TRanked ranked{0, number.Plus ? "+" : "", {}};
+            // A word scores its base and its cost; a digit where words may go its own score,
+            // and the run it starts (after a word, or as the first such digit) one more.
+            bool onRun = false;
             for (std::size_t k = 0; k < tokens.size(); ++k) {
                 const auto& [start, word] = tokens[k];
                 const bool digit = word.Word.empty();
@@ -79,19 +81,22 @@ inline std::vector<TModelRendering> ModelRankedRenderings(const std::vector<TMod
                 }
                 if (digit) {
                     ranked.Text += digits[static_cast<std::size_t>(start)];
+                    if (start >= firstWordStart) {
+                        ranked.Score +=
+                            TPhoneSearch::DigitScore + (onRun ? 0 : TPhoneSearch::RunScore);
+                        onRun = true;
+                    }
                     continue;
                 }
+                onRun = false;
                 for (char c : word.Word) {
                     ranked.Text += static_cast<char>(c - 'a' + 'A');
                 }
                 ranked.WordTexts.push_back(
                     ranked.Text.substr(ranked.Text.size() - word.Word.size()));
-                ranked.Covered += static_cast<int>(word.Word.size());
-                ranked.Words += 1;
-                ranked.Score =
-                    std::min(TPhoneSearch::MaxScore, ranked.Score + common.CostOf(word.Word));
+                ranked.Score += TPhoneSearch::WordScore + common.CostOf(word.Word);
             }
-            if (ranked.Words > 0) {
+            if (!ranked.WordTexts.empty()) {
                 all.push_back(ranked);
             }
             return;
@@ -121,8 +126,7 @@ inline std::vector<TModelRendering> ModelRankedRenderings(const std::vector<TMod
     };
     walk(0);
     std::sort(all.begin(), all.end(), [](const TRanked& a, const TRanked& b) {
-        return std::tie(b.Covered, a.Words, a.Score, a.Text) <
-               std::tie(a.Covered, b.Words, b.Score, b.Text);
+        return std::tie(a.Score, a.Text) < std::tie(b.Score, b.Text);
     });
     return all;
 }
