@@ -92,14 +92,16 @@ bool AnswerBatch(TDic& dictionary, const std::vector<std::string>& requests, boo
                                            : static_cast<TLineSource&>(arguments);
     // Each line after the request's text and a tab, written as the lines of one request on
     // standard output are: in blocks, not line by line.
-    auto answer = [&dictionary, count, prefix = std::string()](std::string_view request,
-                                                               TBatchSink& sink) mutable {
+    // Each worker's copy keeps its request from one line to the next, so that the request's
+    // text and lists keep their room.
+    auto answer = [&dictionary, count, prefix = std::string(),
+                   answered = TRequest()](std::string_view request, TBatchSink& sink) mutable {
         if (IsOverlongLine(request)) {
             sink.Err(OverlongMessage(request));
             sink.Mark();
             return;
         }
-        const TRequest answered(dictionary, request);
+        answered.Answer(dictionary, request);
         if (count) {
             OutCount(sink, request, answered.LineCount());
             return;

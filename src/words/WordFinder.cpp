@@ -66,10 +66,12 @@ void IndexedSegments(const TDigitIndex& index, std::span<const std::string_view>
     }
 }
 
-// The digits 1 to 9 of inputText followed by a separator that ends its last segment; any other
-// character is left out and named in the two message lines it adds to messages.
-std::string CleanText(std::string_view inputText, std::vector<std::string>& messages) {
-    std::string cleaned;
+// Puts in cleaned the digits 1 to 9 of inputText followed by a separator that ends its last
+// segment; any other character is left out and named in the two message lines it adds to
+// messages.
+void CleanText(std::string_view inputText, std::string& cleaned,
+               std::vector<std::string>& messages) {
+    cleaned.clear();
     cleaned.reserve(inputText.size() + 1);
     std::string removed;
     for (char c : inputText) {
@@ -80,8 +82,12 @@ std::string CleanText(std::string_view inputText, std::vector<std::string>& mess
         messages.push_back("Unhandled characters \"" + removed + "\" ignored.");
         messages.push_back("********************");
     }
-    return cleaned;
 }
+
+// A request keeps the room of its text, a list or a list's capitals for its next answer up to
+// this much (a list of some thousands of words); one that grew larger, for a request that found
+// a great many words, is given back.
+constexpr std::size_t KeptListBytes = std::size_t{1} << 16;
 
 // Lines are copied into one block, handed out whenever the next line would not fit. The block is
 // not cleared first, so a short result touches only the memory it fills. It has CopyChunk bytes
@@ -299,18 +305,56 @@ void SearchSegment(TDic& dictionary, std::string_view segment, int position,
 }
 
 TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
-    const std::string cleaned = CleanText(inputText, MessageLines);
-    FindSegments(dictionary, cleaned);
+    Answer(dictionary, inputText);
+}
+
+void TRequest::Answer(TDic& dictionary, std::string_view inputText) {
+    MessageLines.clear();
+    CleanText(inputText, Cleaned, MessageLines);
+    // An empty segment (a 1 at the start or two in a row) counts among the five and contributes
+    // an empty list; everything after the fifth segment is dropped.
+    const auto separators =
+        static_cast<std::size_t>(std::count(Cleaned.begin(), Cleaned.end(), Separator));
+    UseLists(std::min<std::size_t>(separators, MaxSegments));
+    FindSegments(dictionary, Cleaned);
     MakeCapitals();
+    if (Cleaned.capacity() > KeptListBytes) {
+        Cleaned = std::string();
+    }
+}
+
+void TRequest::UseLists(std::size_t count) {
+    // A list is emptied as it is left or taken, keeping its room unless it grew too large.
+    auto empty = [](TStringList& list) {
+        if (list.MemoryUsed() > KeptListBytes) {
+            list.Clear();
+        } else {
+            list.ClearKeepingRoom();
+        }
+    };
+    while (SegmentCandidates.size() > count) {
+        SpareLists.push_back(std::move(SegmentCandidates.back()));
+        SegmentCandidates.pop_back();
+        empty(SpareLists.back());
+    }
+    for (TStringList& list : SegmentCandidates) {
+        empty(list);
+    }
+    SegmentCandidates.reserve(MaxSegments);
+    while (SegmentCandidates.size() < count) {
+        if (SpareLists.empty()) {
+            SegmentCandidates.emplace_back();
+        } else {
+            SegmentCandidates.push_back(std::move(SpareLists.back()));
+            SpareLists.pop_back();
+        }
+    }
 }
 
 void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
-    // An empty segment (a 1 at the start or two in a row) counts among the five and contributes
-    // an empty list; everything after the fifth segment is dropped. The lists never move once
-    // made, so that the index's lookups can hold them.
-    SegmentCandidates.reserve(MaxSegments);
-    // The index answers as the scan does only over a list in ascending order; any other list
-    // is spelt out by the scan itself.
+    // The lists are all made before the search and never move during it, so that the index's
+    // lookups can hold them. The index answers as the scan does only over a list in ascending
+    // order; any other list is spelt out by the scan itself.
     if (dictionary.IndexStale) {
         dictionary.RebuildLetterIndex();
     }
@@ -321,12 +365,8 @@ void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
     std::array<std::string_view, MaxSegments> indexed;
     std::array<TStringList*, MaxSegments> indexedLists;
     std::size_t indexedCount = 0;
-    while (SegmentCandidates.size() < MaxSegments) {
-        std::size_t end = cleaned.find(Separator, start);
-        if (end == std::string::npos) {
-            break;
-        }
-        TStringList& list = SegmentCandidates.emplace_back();
+    for (TStringList& list : SegmentCandidates) {
+        const std::size_t end = cleaned.find(Separator, start);
         std::string_view segment = cleaned.substr(start, end - start);
         if (!segment.empty()) {
             const TDigitIndex* segmentIndex = useIndex ? dictionary.IndexForRequests() : nullptr;
@@ -351,9 +391,10 @@ void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
 }
 
 void TRequest::MakeCapitals() {
-    Capitals.reserve(SegmentCandidates.size());
-    for (const TStringList& list : SegmentCandidates) {
-        TCapitalWords& words = Capitals.emplace_back();
+    for (std::size_t segment = 0; segment < SegmentCandidates.size(); ++segment) {
+        const TStringList& list = SegmentCandidates[segment];
+        TCapitalWords& words = Capitals[segment];
+        words.Clear(KeptListBytes);
         const std::size_t count = static_cast<std::size_t>(list.Count());
         words.Reserve(list.Lines().size() - count, count);
         std::size_t cursor = 0;
@@ -369,6 +410,16 @@ void TCapitalWords::Add(std::string_view word) {
     std::transform(word.begin(), word.end(), Bytes.begin() + static_cast<std::ptrdiff_t>(start),
                    UpperAscii);
     Ends.push_back(Bytes.size());
+}
+
+void TCapitalWords::Clear(std::size_t keptBytes) {
+    if (Bytes.capacity() + Ends.capacity() * sizeof(std::size_t) > keptBytes) {
+        Bytes = std::string();
+        Ends = std::vector<std::size_t>();
+    } else {
+        Bytes.clear();
+        Ends.clear();
+    }
 }
 
 void TCapitalWords::Reserve(std::size_t bytes, std::size_t words) {
@@ -410,7 +461,8 @@ void TRequest::EmitText(std::string_view prefix, TTextSink& text, std::size_t bl
     }
     std::array<const TCapitalWords*, MaxSegments> lists{};
     std::size_t listCount = 0;
-    for (const TCapitalWords& words : Capitals) {
+    for (std::size_t i = 0; i < SegmentCandidates.size(); ++i) {
+        const TCapitalWords& words = Capitals[i];
         if (words.Count() > 0 && listCount < lists.size()) {
             lists[listCount++] = &words;
         }

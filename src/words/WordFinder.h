@@ -38,6 +38,8 @@ class TCapitalWords {
 public:
     void Add(std::string_view word);
     void Reserve(std::size_t bytes, std::size_t words);
+    // Empties the list; its room is kept unless it holds more than keptBytes.
+    void Clear(std::size_t keptBytes);
     std::size_t Count() const { return Ends.size(); }
     std::string_view operator[](std::size_t index) const {
         const std::size_t start = index == 0 ? 0 : Ends[index - 1];
@@ -50,10 +52,18 @@ private:
 };
 
 // One request over one input text: the message lines and the candidate list of each segment.
+// A request may be answered again with another text (Answer), as a batch does line after line:
+// it then keeps the room of its text and lists, so that a run of short requests allocates
+// nothing after the first few.
 class TRequest {
 public:
+    // A request of no text and no lists, for Answer to fill.
+    TRequest() = default;
     // Cleans inputText, splits it and searches every segment in dictionary.
     TRequest(TDic& dictionary, std::string_view inputText);
+    // Replaces what the request holds with the answer to inputText, exactly as a request made
+    // for inputText would hold it.
+    void Answer(TDic& dictionary, std::string_view inputText);
 
     // Empty, or the line naming the removed characters and the line of twenty asterisks.
     std::vector<std::string> MessageLines;
@@ -74,12 +84,19 @@ public:
     std::string LineCount() const;
 
 private:
-    // The steps of the constructor: each segment's list, then the lists in capitals.
+    // The steps of Answer: count empty lists in SegmentCandidates, each segment's list, then
+    // the lists in capitals.
+    void UseLists(std::size_t count);
     void FindSegments(TDic& dictionary, std::string_view cleaned);
     void MakeCapitals();
 
-    // Each list's words in capitals, made once per request.
-    std::vector<TCapitalWords> Capitals;
+    // Each list's words in capitals, made once per request: the first
+    // SegmentCandidates.size() of them.
+    std::array<TCapitalWords, MaxSegments> Capitals;
+    // The text's digits and a separator, kept for the room it holds.
+    std::string Cleaned;
+    // Lists of earlier answers, emptied, whose room the next answer's lists take.
+    std::vector<TStringList> SpareLists;
 };
 
 // The whole request as the Generate button runs it: clears lines, then appends the request's.

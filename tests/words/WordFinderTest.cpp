@@ -258,4 +258,75 @@ TEST(WordFinderTest, TextStaysWholeWhenItsSinkAnswersAnotherRequest) {
     EXPECT_GT(std::count(text.Text.begin(), text.Text.end(), '\n'), 4);
 }
 
+// A request answered again and again (as a batch answers its lines) holds after each answer
+// what a request made for that text holds: nothing of an earlier answer's segments, messages,
+// capitals or words stays behind, after more segments or fewer, a list that grew past the room
+// a request keeps, and over the index (a list in order) as over the scan (a list in no order).
+TEST(WordFinderTest, AnsweringAgainGivesWhatANewRequestGives) {
+    std::vector<std::string> words = {"a", "b", "act", "bat", "cat", "i", "dog", "fog", "!cab"};
+    // 3^9 words of nine letters, whose list and capitals outgrow what a request keeps.
+    for (int n = 0; n < 19683; ++n) {
+        std::string word;
+        for (int i = 0, rest = n; i < 9; ++i, rest /= 3) {
+            word.push_back(static_cast<char>('a' + rest % 3));
+        }
+        words.push_back(word);
+    }
+    const auto plain = [](const std::string& word) {
+        return word[0] == '!' ? word.substr(1) : word;
+    };
+    std::sort(words.begin(), words.end(),
+              [&plain](const std::string& a, const std::string& b) { return plain(a) < plain(b); });
+    const std::string nine(9, '2');
+    const std::vector<std::string> inputs = {"2121212121212",
+                                             "228",
+                                             "4x12a28",
+                                             "41228",
+                                             nine,
+                                             "2",
+                                             "",
+                                             "1",
+                                             "999",
+                                             "x-y",
+                                             nine + "1228",
+                                             "3641364",
+                                             "2281" + nine + "12",
+                                             "1111112"};
+    for (bool inOrder : {true, false}) {
+        SCOPED_TRACE(inOrder ? "index" : "scan");
+        std::vector<std::string> listed = words;
+        if (!inOrder) {
+            std::reverse(listed.begin(), listed.end());
+        }
+        TDic dictionary("/nonexistent/");
+        FillDictionary(dictionary, listed);
+        TRequest reused;
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < inputs.size(); ++i) {
+                const std::string& input = round == 0 ? inputs[i] : inputs[inputs.size() - 1 - i];
+                SCOPED_TRACE("input " + input.substr(0, 12));
+                const TRequest fresh(dictionary, input);
+                reused.Answer(dictionary, input);
+                EXPECT_EQ(reused.MessageLines, fresh.MessageLines);
+                ASSERT_EQ(reused.SegmentCandidates.size(), fresh.SegmentCandidates.size());
+                for (std::size_t list = 0; list < fresh.SegmentCandidates.size(); ++list) {
+                    EXPECT_EQ(reused.SegmentCandidates[list].Count(),
+                              fresh.SegmentCandidates[list].Count());
+                    EXPECT_EQ(reused.SegmentCandidates[list].Lines(),
+                              fresh.SegmentCandidates[list].Lines());
+                }
+                TCollectedLines freshLines, reusedLines;
+                fresh.Emit(freshLines);
+                reused.Emit(reusedLines);
+                EXPECT_EQ(reusedLines.Lines, freshLines.Lines);
+                TTextCollector freshText, reusedText;
+                fresh.EmitText("r\t", freshText);
+                reused.EmitText("r\t", reusedText);
+                EXPECT_EQ(reusedText.Text, freshText.Text);
+                EXPECT_EQ(reused.LineCount(), fresh.LineCount());
+            }
+        }
+    }
+}
+
 } // namespace

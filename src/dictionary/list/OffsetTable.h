@@ -81,6 +81,13 @@ public:
         Blocks.shrink_to_fit();
         Wide.shrink_to_fit();
     }
+    // Empties the table and keeps its room, for a table that is filled again and again.
+    void ClearKeepingRoom() {
+        FirstBlock = 0;
+        Blocks.clear();
+        Distances.clear();
+        Wide.clear();
+    }
     void Clear() {
         FirstBlock = 0;
         std::vector<std::uint64_t>().swap(Blocks);

@@ -273,6 +273,13 @@ void TStringList::Clear() {
     ++FGeneration;
 }
 
+void TStringList::ClearKeepingRoom() {
+    Buffer.clear();
+    GroupStarts.ClearKeepingRoom();
+    EntryCount = 0;
+    ++FGeneration;
+}
+
 void TStringList::SetFirstByte(int index, unsigned char value) {
     Buffer[StartOf(index)] = static_cast<char>(value);
 }

@@ -34,6 +34,9 @@ public:
     }
     int Count() const { return EntryCount; }
     void Clear();
+    // Empties the list and keeps its room, so that a list filled again and again allocates only
+    // when it grows past the most it has held.
+    void ClearKeepingRoom();
     // REQUIRES: 0 <= index < Count(), Get(index) is not empty and value is not a line feed.
     void SetFirstByte(int index, unsigned char value);
     void Swap(TStringList& other) noexcept;
