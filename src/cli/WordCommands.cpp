@@ -1,6 +1,10 @@
 #include "cli/WordCommands.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -15,6 +19,9 @@ namespace {
 // The most bytes of a batch request's lines handed to the batch at once: most requests print a
 // line or two, and the batch copies what it is handed.
 constexpr std::size_t BatchBlockSize = 1 << 14;
+// The batch requests whose segments are looked up together: enough that a request's reads of
+// memory, which on a large dictionary mostly miss every cache, overlap those of many others.
+constexpr std::size_t RequestsTogether = 16;
 
 // A request's text straight into the stream, in the request's blocks.
 class TOutputText : public TTextSink {
@@ -91,24 +98,52 @@ bool AnswerBatch(TDic& dictionary, const std::vector<std::string>& requests, boo
     TLineSource& source = requests.empty() ? static_cast<TLineSource&>(standardInput)
                                            : static_cast<TLineSource&>(arguments);
     // Each line after the request's text and a tab, written as the lines of one request on
-    // standard output are: in blocks, not line by line.
-    // Each worker's copy keeps its request from one line to the next, so that the request's
-    // text and lists keep their room.
+    // standard output are: in blocks, not line by line. The lines of a run are answered
+    // RequestsTogether at a time, looked up together; each worker's copy keeps its requests from
+    // one run to the next, so that their texts and lists keep their room.
     auto answer = [&dictionary, count, prefix = std::string(),
-                   answered = TRequest()](std::string_view request, TBatchSink& sink) mutable {
-        if (IsOverlongLine(request)) {
-            sink.Err(OverlongMessage(request));
-            sink.Mark();
-            return;
+                   requests = std::vector<TRequest>(RequestsTogether)](
+                      std::span<const std::string> lines, TBatchSink& sink) mutable {
+        for (std::size_t first = 0; first < lines.size(); first += RequestsTogether) {
+            const std::span<const std::string> group =
+                lines.subspan(first, std::min(RequestsTogether, lines.size() - first));
+            std::array<std::string_view, RequestsTogether> texts;
+            std::array<TRequest*, RequestsTogether> answered;
+            std::size_t answering = 0;
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                if (!IsOverlongLine(group[i])) {
+                    texts[answering] = group[i];
+                    answered[answering++] = &requests[i];
+                }
+            }
+            // Where the group fails (memory runs out), its requests are answered again one by
+            // one, so that each line before the one that fails is written, as it would be alone.
+            bool together = true;
+            try {
+                TRequest::AnswerTogether(dictionary, std::span(texts.data(), answering),
+                                         std::span(answered.data(), answering));
+            } catch (const std::exception&) {
+                together = false;
+            }
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                const std::string& request = group[i];
+                if (IsOverlongLine(request)) {
+                    sink.Err(OverlongMessage(request));
+                    sink.Mark();
+                    continue;
+                }
+                if (!together) {
+                    requests[i].Answer(dictionary, request);
+                }
+                if (count) {
+                    OutCount(sink, request, requests[i].LineCount());
+                } else {
+                    prefix.assign(request).push_back('\t');
+                    TBatchText text(sink);
+                    requests[i].EmitText(prefix, text, BatchBlockSize);
+                }
+            }
         }
-        answered.Answer(dictionary, request);
-        if (count) {
-            OutCount(sink, request, answered.LineCount());
-            return;
-        }
-        prefix.assign(request).push_back('\t');
-        TBatchText text(sink);
-        answered.EmitText(prefix, text, BatchBlockSize);
     };
-    return RunOrderedBatch(source, [&answer] { return TLineWork(answer); }, output, {jobs});
+    return RunOrderedRuns(source, [&answer] { return TRunWork(answer); }, output, {jobs});
 }

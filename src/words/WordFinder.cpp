@@ -38,18 +38,20 @@ void MultiplyAddDecimal(std::string& number, std::uint64_t factor, std::uint64_t
 // The words of the segments, from the digit-key index: the same lists as SearchSegment gives on
 // a list in ascending order. The keypad of a request spells no Q, so a word with a q is left out,
 // as is an excluded word (the index gives a repeated word's first entry, which decides, as it
-// does for ContainsWord). The segments are looked up together, so that their reads of memory
-// overlap.
+// does for ContainsWord). The segments, of one request or of several, are looked up together,
+// so that their reads of memory overlap.
 void IndexedSegments(const TDigitIndex& index, std::span<const std::string_view> segments,
                      std::span<TStringList* const> lists) {
     // Kept from one request to the next on each thread, so that a request allocates nothing
     // for its search; given back after a request that found a great many words.
     thread_local TDigitIndex::TWordsFound found;
+    thread_local std::vector<std::size_t> bytes, entries;
     constexpr std::size_t KeptFoundBytes = std::size_t{1} << 20;
     index.FindWords(segments, found);
     // Each list is given its room at once.
-    std::array<std::size_t, MaxSegments> bytes{}, entries{};
-    found.ForEach([&bytes, &entries](std::size_t key, std::string_view word, unsigned char) {
+    bytes.assign(lists.size(), 0);
+    entries.assign(lists.size(), 0);
+    found.ForEach([](std::size_t key, std::string_view word, unsigned char) {
         bytes[key] += word.size();
         ++entries[key];
     });
@@ -63,6 +65,8 @@ void IndexedSegments(const TDigitIndex& index, std::span<const std::string_view>
     });
     if (found.MemoryUsed() > KeptFoundBytes) {
         found = TDigitIndex::TWordsFound();
+        bytes = std::vector<std::size_t>();
+        entries = std::vector<std::size_t>();
     }
 }
 
@@ -85,9 +89,9 @@ void CleanText(std::string_view inputText, std::string& cleaned,
 }
 
 // A request keeps the room of its text, a list or a list's capitals for its next answer up to
-// this much (a list of some thousands of words); one that grew larger, for a request that found
+// this much (a list of a thousand words or more); one that grew larger, for a request that found
 // a great many words, is given back.
-constexpr std::size_t KeptListBytes = std::size_t{1} << 16;
+constexpr std::size_t KeptListBytes = std::size_t{1} << 14;
 
 // Lines are copied into one block, handed out whenever the next line would not fit. The block is
 // not cleared first, so a short result touches only the memory it fills. It has CopyChunk bytes
@@ -308,18 +312,45 @@ TRequest::TRequest(TDic& dictionary, std::string_view inputText) {
     Answer(dictionary, inputText);
 }
 
+// The segments of one or more requests that the digit-key index answers, with the list each
+// fills, looked up together once every request's segments are known.
+struct TRequest::TIndexedSegments {
+    const TDigitIndex* Index = nullptr;
+    std::vector<std::string_view> Segments;
+    std::vector<TStringList*> Lists;
+};
+
 void TRequest::Answer(TDic& dictionary, std::string_view inputText) {
-    MessageLines.clear();
-    CleanText(inputText, Cleaned, MessageLines);
-    // An empty segment (a 1 at the start or two in a row) counts among the five and contributes
-    // an empty list; everything after the fifth segment is dropped.
-    const auto separators =
-        static_cast<std::size_t>(std::count(Cleaned.begin(), Cleaned.end(), Separator));
-    UseLists(std::min<std::size_t>(separators, MaxSegments));
-    FindSegments(dictionary, Cleaned);
-    MakeCapitals();
-    if (Cleaned.capacity() > KeptListBytes) {
-        Cleaned = std::string();
+    TRequest* const request = this;
+    AnswerTogether(dictionary, std::span(&inputText, 1), std::span(&request, 1));
+}
+
+void TRequest::AnswerTogether(TDic& dictionary, std::span<const std::string_view> inputTexts,
+                              std::span<TRequest* const> requests) {
+    // Kept from one call to the next on each thread, as the index's lookups keep theirs.
+    thread_local TIndexedSegments indexed;
+    indexed.Index = nullptr;
+    indexed.Segments.clear();
+    indexed.Lists.clear();
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        TRequest& request = *requests[i];
+        request.MessageLines.clear();
+        CleanText(inputTexts[i], request.Cleaned, request.MessageLines);
+        // An empty segment (a 1 at the start or two in a row) counts among the five and
+        // contributes an empty list; everything after the fifth segment is dropped.
+        const auto separators = static_cast<std::size_t>(
+            std::count(request.Cleaned.begin(), request.Cleaned.end(), Separator));
+        request.UseLists(std::min<std::size_t>(separators, MaxSegments));
+        request.FindSegments(dictionary, request.Cleaned, indexed);
+    }
+    if (!indexed.Segments.empty()) {
+        IndexedSegments(*indexed.Index, indexed.Segments, indexed.Lists);
+    }
+    for (TRequest* request : requests) {
+        request->MakeCapitals();
+        if (request->Cleaned.capacity() > KeptListBytes) {
+            request->Cleaned = std::string();
+        }
     }
 }
 
@@ -351,20 +382,15 @@ void TRequest::UseLists(std::size_t count) {
     }
 }
 
-void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
+void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned, TIndexedSegments& indexed) {
     // The lists are all made before the search and never move during it, so that the index's
     // lookups can hold them. The index answers as the scan does only over a list in ascending
-    // order; any other list is spelt out by the scan itself.
+    // order; any other list is spelt out by the scan itself, at once.
     if (dictionary.IndexStale) {
         dictionary.RebuildLetterIndex();
     }
     const bool useIndex = dictionary.Settings.UseDigitIndex && dictionary.HasRestartIndex();
     std::size_t start = 0;
-    // The segments the index answers, looked up together once every segment is known.
-    const TDigitIndex* index = nullptr;
-    std::array<std::string_view, MaxSegments> indexed;
-    std::array<TStringList*, MaxSegments> indexedLists;
-    std::size_t indexedCount = 0;
     for (TStringList& list : SegmentCandidates) {
         const std::size_t end = cleaned.find(Separator, start);
         std::string_view segment = cleaned.substr(start, end - start);
@@ -374,19 +400,15 @@ void TRequest::FindSegments(TDic& dictionary, std::string_view cleaned) {
                 // The scan's lengths are single bytes: a segment of 256 digits or more finds
                 // nothing there, so it is not looked up.
                 if (segment.size() <= std::numeric_limits<std::uint8_t>::max()) {
-                    index = segmentIndex;
-                    indexed[indexedCount] = segment;
-                    indexedLists[indexedCount++] = &list;
+                    indexed.Index = segmentIndex;
+                    indexed.Segments.push_back(segment);
+                    indexed.Lists.push_back(&list);
                 }
             } else {
                 SearchSegment(dictionary, segment, 1, "", list);
             }
         }
         start = end + 1;
-    }
-    if (indexedCount > 0) {
-        IndexedSegments(*index, std::span(indexed.data(), indexedCount),
-                        std::span(indexedLists.data(), indexedCount));
     }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,12 @@ public:
     // Replaces what the request holds with the answer to inputText, exactly as a request made
     // for inputText would hold it.
     void Answer(TDic& dictionary, std::string_view inputText);
+    // Answers inputTexts[i] into *requests[i] for every i, as Answer answers each, looking the
+    // segments of all of them up in the digit-key index together, so that the reads of memory
+    // of one request's search overlap those of the others instead of waiting for them.
+    // REQUIRES: as many requests as texts, no request twice.
+    static void AnswerTogether(TDic& dictionary, std::span<const std::string_view> inputTexts,
+                               std::span<TRequest* const> requests);
 
     // Empty, or the line naming the removed characters and the line of twenty asterisks.
     std::vector<std::string> MessageLines;
@@ -84,10 +91,12 @@ public:
     std::string LineCount() const;
 
 private:
-    // The steps of Answer: count empty lists in SegmentCandidates, each segment's list, then
+    // The steps of an answer: count empty lists in SegmentCandidates, each segment's list
+    // (those the index answers put on indexed, to be looked up with the other requests'), then
     // the lists in capitals.
+    struct TIndexedSegments;
     void UseLists(std::size_t count);
-    void FindSegments(TDic& dictionary, std::string_view cleaned);
+    void FindSegments(TDic& dictionary, std::string_view cleaned, TIndexedSegments& indexed);
     void MakeCapitals();
 
     // Each list's words in capitals, made once per request: the first

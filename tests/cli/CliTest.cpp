@@ -78,6 +78,45 @@ TEST_F(CliTest, SeveralRequestsArePrefixedWithTheirInput) {
               "Unhandled characters \"--\" ignored.\n********************\n A\n");
 }
 
+// A batch answers its lines in groups looked up together: every line, wherever it falls in a
+// group, gives what it gives in a batch of its own, on one thread and on all, lines and counts,
+// and a line too long to answer is refused in its place.
+TEST_F(CliTest, ABatchAnswersEachLineAsALineAlone) {
+    const std::vector<std::string> kinds = {"43556",
+                                            "46631364",
+                                            "x2",
+                                            "",
+                                            "1",
+                                            "999",
+                                            "6338196816618837329",
+                                            "4663",
+                                            std::string(65537, '4'),
+                                            "7673717673",
+                                            "2-2",
+                                            "43556"};
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < 61; ++i) {
+        lines.push_back(kinds[(i * 5) % kinds.size()]);
+    }
+    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+             {"--jobs", "1"}, {}, {"--count", "--jobs", "1"}, {"--count"}}) {
+        std::vector<std::string> arguments = options;
+        arguments.insert(arguments.end(), {"--dictionary", Dictionary});
+        std::string input, out, err;
+        for (const std::string& line : lines) {
+            const TResult alone = Run(arguments, line + "\n");
+            input += line + "\n";
+            out += alone.Out;
+            err += alone.Err;
+        }
+        const TResult batch = Run(arguments, input);
+        EXPECT_EQ(batch.Status, 2);
+        EXPECT_EQ(batch.Out, out) << options.size();
+        EXPECT_EQ(batch.Err, err) << options.size();
+        EXPECT_NE(out.find("\n4663\t"), std::string::npos);
+    }
+}
+
 TEST_F(CliTest, CountMatchesTheLinesPrinted) {
     for (std::string digits : {"46631364", "6338196816618837329", "x2", "7673717673"}) {
         TResult lines = Run({"--dictionary", Dictionary, digits});

@@ -258,11 +258,31 @@ TEST(WordFinderTest, TextStaysWholeWhenItsSinkAnswersAnotherRequest) {
     EXPECT_GT(std::count(text.Text.begin(), text.Text.end(), '\n'), 4);
 }
 
+// What a request answered again holds, against a request made for the same text.
+void ExpectSameAnswer(const TRequest& reused, const TRequest& fresh) {
+    EXPECT_EQ(reused.MessageLines, fresh.MessageLines);
+    ASSERT_EQ(reused.SegmentCandidates.size(), fresh.SegmentCandidates.size());
+    for (std::size_t list = 0; list < fresh.SegmentCandidates.size(); ++list) {
+        EXPECT_EQ(reused.SegmentCandidates[list].Count(), fresh.SegmentCandidates[list].Count());
+        EXPECT_EQ(reused.SegmentCandidates[list].Lines(), fresh.SegmentCandidates[list].Lines());
+    }
+    TCollectedLines freshLines, reusedLines;
+    fresh.Emit(freshLines);
+    reused.Emit(reusedLines);
+    EXPECT_EQ(reusedLines.Lines, freshLines.Lines);
+    TTextCollector freshText, reusedText;
+    fresh.EmitText("r\t", freshText);
+    reused.EmitText("r\t", reusedText);
+    EXPECT_EQ(reusedText.Text, freshText.Text);
+    EXPECT_EQ(reused.LineCount(), fresh.LineCount());
+}
+
 // A request answered again and again (as a batch answers its lines) holds after each answer
 // what a request made for that text holds: nothing of an earlier answer's segments, messages,
 // capitals or words stays behind, after more segments or fewer, a list that grew past the room
 // a request keeps, and over the index (a list in order) as over the scan (a list in no order).
-TEST(WordFinderTest, AnsweringAgainGivesWhatANewRequestGives) {
+// Requests answered together, the same text among them more than once, each hold the same.
+TEST(WordFinderTest, AnsweringAgainOrTogetherGivesWhatANewRequestGives) {
     std::vector<std::string> words = {"a", "b", "act", "bat", "cat", "i", "dog", "fog", "!cab"};
     // 3^9 words of nine letters, whose list and capitals outgrow what a request keeps.
     for (int n = 0; n < 19683; ++n) {
@@ -291,7 +311,9 @@ TEST(WordFinderTest, AnsweringAgainGivesWhatANewRequestGives) {
                                              nine + "1228",
                                              "3641364",
                                              "2281" + nine + "12",
-                                             "1111112"};
+                                             "1111112",
+                                             "228",
+                                             std::string(300, '2')};
     for (bool inOrder : {true, false}) {
         SCOPED_TRACE(inOrder ? "index" : "scan");
         std::vector<std::string> listed = words;
@@ -305,28 +327,28 @@ TEST(WordFinderTest, AnsweringAgainGivesWhatANewRequestGives) {
             for (std::size_t i = 0; i < inputs.size(); ++i) {
                 const std::string& input = round == 0 ? inputs[i] : inputs[inputs.size() - 1 - i];
                 SCOPED_TRACE("input " + input.substr(0, 12));
-                const TRequest fresh(dictionary, input);
                 reused.Answer(dictionary, input);
-                EXPECT_EQ(reused.MessageLines, fresh.MessageLines);
-                ASSERT_EQ(reused.SegmentCandidates.size(), fresh.SegmentCandidates.size());
-                for (std::size_t list = 0; list < fresh.SegmentCandidates.size(); ++list) {
-                    EXPECT_EQ(reused.SegmentCandidates[list].Count(),
-                              fresh.SegmentCandidates[list].Count());
-                    EXPECT_EQ(reused.SegmentCandidates[list].Lines(),
-                              fresh.SegmentCandidates[list].Lines());
-                }
-                TCollectedLines freshLines, reusedLines;
-                fresh.Emit(freshLines);
-                reused.Emit(reusedLines);
-                EXPECT_EQ(reusedLines.Lines, freshLines.Lines);
-                TTextCollector freshText, reusedText;
-                fresh.EmitText("r\t", freshText);
-                reused.EmitText("r\t", reusedText);
-                EXPECT_EQ(reusedText.Text, freshText.Text);
-                EXPECT_EQ(reused.LineCount(), fresh.LineCount());
+                ExpectSameAnswer(reused, TRequest(dictionary, input));
+            }
+        }
+        // All the texts together (in another order), then the first few, then the rest, in the
+        // same requests.
+        std::vector<TRequest> together(inputs.size());
+        const std::vector<std::pair<std::size_t, std::size_t>> groups = {
+            {0, inputs.size()}, {0, 5}, {5, inputs.size()}};
+        for (const auto& [first, end] : groups) {
+            std::vector<std::string_view> texts;
+            std::vector<TRequest*> requests;
+            for (std::size_t i = first; i < end; ++i) {
+                texts.push_back(inputs[(i * 7) % inputs.size()]);
+                requests.push_back(&together[i]);
+            }
+            TRequest::AnswerTogether(dictionary, texts, requests);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                SCOPED_TRACE("together " + std::string(texts[i].substr(0, 12)));
+                ExpectSameAnswer(*requests[i], TRequest(dictionary, texts[i]));
             }
         }
     }
 }
-
 } // namespace

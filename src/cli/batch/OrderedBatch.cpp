@@ -49,16 +49,14 @@ public:
           SpillBytes(settings.SpillBytes) {}
 
     // One worker: takes chunks until the input ends or the batch stops.
-    void Work(const TLineWorkFactory& makeWork) noexcept {
+    void Work(const TRunWorkFactory& makeWork) noexcept {
         try {
-            TLineWork work = makeWork();
+            TRunWork work = makeWork();
             std::vector<std::string> lines;
             std::size_t number = 0;
             while (Take(lines, number)) {
                 TChunkSink sink(*this, number);
-                for (const std::string& line : lines) {
-                    work(line, sink);
-                }
+                work(lines, sink);
                 sink.Finish();
             }
         } catch (const TStopped&) {
@@ -264,6 +262,20 @@ private:
 
 bool RunOrderedBatch(TLineSource& source, const TLineWorkFactory& makeWork, TBatchWriter& writer,
                      const TBatchSettings& settings) {
+    // Each worker's line work, handed the lines of a run one after another.
+    const TRunWorkFactory makeRuns = [&makeWork] {
+        return TRunWork(
+            [work = makeWork()](std::span<const std::string> lines, TBatchSink& sink) mutable {
+                for (const std::string& line : lines) {
+                    work(line, sink);
+                }
+            });
+    };
+    return RunOrderedRuns(source, makeRuns, writer, settings);
+}
+
+bool RunOrderedRuns(TLineSource& source, const TRunWorkFactory& makeWork, TBatchWriter& writer,
+                    const TBatchSettings& settings) {
     TBatchSettings inProcess = settings;
     if (settings.Processes && settings.Jobs > 1) {
         if (const std::optional<bool> marked =

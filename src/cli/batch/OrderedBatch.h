@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "cli/batch/BatchWriter.h"
@@ -33,6 +35,11 @@ int AvailableJobs();
 // hold scratch state; what it shares with other workers must be safe to read from many threads.
 using TLineWork = std::function<void(std::string_view line, TBatchSink& sink)>;
 using TLineWorkFactory = std::function<TLineWork()>;
+// Answers a run of consecutive lines into a sink, in their order, as TLineWork would answer
+// them one after another: for work that answers lines faster together than one by one. A run is
+// a chunk's lines, or some of them.
+using TRunWork = std::function<void(std::span<const std::string> lines, TBatchSink& sink)>;
+using TRunWorkFactory = std::function<TRunWork()>;
 
 // The chunks read ahead of the output for each job, unless the settings say otherwise.
 inline constexpr std::size_t ChunksAheadPerJob = 4;
@@ -58,8 +65,11 @@ struct TBatchSettings {
 // the calling thread answers the lines it would have handed out.
 bool RunOrderedBatch(TLineSource& source, const TLineWorkFactory& makeWork, TBatchWriter& writer,
                      const TBatchSettings& settings);
+// The same with work that is handed each chunk's lines at once.
+bool RunOrderedRuns(TLineSource& source, const TRunWorkFactory& makeWork, TBatchWriter& writer,
+                    const TBatchSettings& settings);
 
-// RunOrderedBatch on worker processes (ProcessBatch.cpp); nothing, before any line is read, when
+// RunOrderedRuns on worker processes (ProcessBatch.cpp); nothing, before any line is read, when
 // no worker process or not the thread that writes their answers can be started.
-std::optional<bool> RunProcessBatch(TLineSource& source, const TLineWorkFactory& makeWork,
+std::optional<bool> RunProcessBatch(TLineSource& source, const TRunWorkFactory& makeWork,
                                     TBatchWriter& writer, const TBatchSettings& settings);

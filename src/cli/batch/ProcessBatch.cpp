@@ -125,14 +125,15 @@ private:
     std::string Buffer;
 };
 
-[[noreturn]] void RunWorker(int fd, const TLineWorkFactory& makeWork) {
+[[noreturn]] void RunWorker(int fd, const TRunWorkFactory& makeWork) {
     TWorkerSink sink(fd);
     try {
-        TLineWork work = makeWork();
+        TRunWork work = makeWork();
         TReader reader(fd);
-        std::string line;
+        std::vector<std::string> lines;
         for (std::uint32_t count = 0; reader.ReadLength(count);) {
-            for (std::uint32_t i = 0; i < count; ++i) {
+            lines.resize(count);
+            for (std::string& line : lines) {
                 std::uint32_t length = 0;
                 if (!reader.ReadLength(length)) {
                     ::_exit(1);
@@ -141,8 +142,8 @@ private:
                 if (!reader.Read(line.data(), length)) {
                     ::_exit(1);
                 }
-                work(line, sink);
             }
+            work(lines, sink);
             sink.Put('C', "");
             sink.Flush();
         }
@@ -167,7 +168,7 @@ public:
           ChunkLines(settings.ChunkLines ? settings.ChunkLines : 1) {}
 
     // Starts up to jobs workers; false when not even one could be started.
-    bool Start(int jobs, const TLineWorkFactory& makeWork) {
+    bool Start(int jobs, const TRunWorkFactory& makeWork) {
         // A worker inherits the program's unwritten stdio buffers; none must be written twice.
         std::fflush(nullptr);
         for (int i = 0; i < jobs; ++i) {
@@ -412,7 +413,7 @@ private:
 
 } // namespace
 
-std::optional<bool> RunProcessBatch(TLineSource& source, const TLineWorkFactory& makeWork,
+std::optional<bool> RunProcessBatch(TLineSource& source, const TRunWorkFactory& makeWork,
                                     TBatchWriter& writer, const TBatchSettings& settings) {
     TProcessBatch batch(source, writer, settings);
     if (!batch.Start(settings.Jobs, makeWork)) {
