@@ -16,10 +16,6 @@ static_assert(TPhoneSearch::WordScore + TPhoneSearch::MaxCost < 64);
 
 } // namespace
 
-bool TPhoneSearch::TScores::Empty() const {
-    return std::all_of(std::begin(Bits), std::end(Bits), [](std::uint64_t b) { return b == 0; });
-}
-
 void TPhoneSearch::TScores::AddRaised(const TScores& from, int by) {
     if (by == 0) {
         for (int k = 0; k < Words; ++k) {
@@ -57,6 +53,7 @@ void TPhoneSearch::Reset(std::string_view digits, std::uint32_t splitBefore, boo
     ScoredFrom = std::clamp(scoredFrom, 0, Size);
     for (int i = 0; i < Size; ++i) {
         std::fill(std::begin(Keys[i]), std::end(Keys[i]), TKey{});
+        KeyLengths[i] = 0;
     }
     Letters.clear();
     WordStarts.clear();
@@ -66,6 +63,9 @@ void TPhoneSearch::Reset(std::string_view digits, std::uint32_t splitBefore, boo
 
 void TPhoneSearch::AddKey(int start, int length, unsigned costs) {
     KeyAt(start, length).Costs = static_cast<std::uint16_t>(costs & ((1U << CostCount) - 1));
+    if (KeyAt(start, length).Costs != 0) {
+        KeyLengths[start] = static_cast<std::uint16_t>(KeyLengths[start] | (1U << length));
+    }
 }
 
 void TPhoneSearch::AddWord(std::string_view word, int cost) {
@@ -123,7 +123,8 @@ void TPhoneSearch::Prepare() {
     for (int i = Size - 1; i >= 0; --i) {
         // A word on the key of length from i, of any of its costs, and what follows it.
         TScores words;
-        for (int length = Shortest; length <= Size - i; ++length) {
+        for (unsigned lengths = KeyLengths[i]; lengths != 0; lengths &= lengths - 1) {
+            const int length = std::countr_zero(lengths);
             const TScores& after = ReachOf(i + length, false, false);
             for (unsigned left = KeyAt(i, length).Costs; left != 0; left &= left - 1) {
                 words.AddRaised(after, WordScore + std::countr_zero(left));
@@ -217,7 +218,8 @@ int TPhoneSearch::CollectHeads(int i, int t, THead* heads) {
     // The costs of a key not yet fetched are a bound, so a key is fetched when its bound lets it
     // finish the score, and then its groups are checked as they are.
     int count = 0;
-    for (int length = Shortest; length <= Size - i; ++length) {
+    for (unsigned lengths = KeyLengths[i]; lengths != 0; lengths &= lengths - 1) {
+        const int length = std::countr_zero(lengths);
         bool wanted = false;
         for (unsigned left = KeyAt(i, length).Costs; left != 0 && !wanted; left &= left - 1) {
             wanted = Finishes(i, t, length, std::countr_zero(left));

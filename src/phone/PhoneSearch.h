@@ -85,7 +85,6 @@ private:
         bool Has(int s) const {
             return s >= 0 && s <= MaxScore && ((Bits[s / 64] >> (s % 64)) & 1U) != 0;
         }
-        bool Empty() const;
         // Adds every score of from raised by by (0 to 63).
         void AddRaised(const TScores& from, int by);
         // The lowest score from s on, or -1.
@@ -144,8 +143,9 @@ private:
     int ScoredFrom = 0;
 
     TKey Keys[MaxDigits][MaxDigits + 1] = {};
-    std::string Letters;                   // every fetched word's capitals, back to back
-    std::vector<std::uint32_t> WordStarts; // where each word's letters start in Letters
+    std::uint16_t KeyLengths[MaxDigits] = {}; // bit length set for each key from i with costs
+    std::string Letters;                      // every fetched word's capitals, back to back
+    std::vector<std::uint32_t> WordStarts;    // where each word's letters start in Letters
     std::vector<TGroup> Groups;
     std::vector<std::pair<std::uint32_t, std::uint8_t>> KeyWords; // the fetched key's (start, cost)
     int FetchLength = 0;                                          // the fetched key's length
