@@ -75,11 +75,14 @@ void IndexedSegments(const TDigitIndex& index, std::span<const std::string_view>
 // messages.
 void CleanText(std::string_view inputText, std::string& cleaned,
                std::vector<std::string>& messages) {
-    cleaned.clear();
+    // Most texts are digits alone, copied at once; from the first other character on, each
+    // goes one way or the other.
+    const auto other = std::find_if_not(inputText.begin(), inputText.end(), IsKeypadDigit);
     cleaned.reserve(inputText.size() + 1);
+    cleaned.assign(inputText.begin(), other);
     std::string removed;
-    for (char c : inputText) {
-        (IsKeypadDigit(c) ? cleaned : removed).push_back(c);
+    for (auto c = other; c != inputText.end(); ++c) {
+        (IsKeypadDigit(*c) ? cleaned : removed).push_back(*c);
     }
     cleaned.push_back(Separator);
     if (!removed.empty()) {
@@ -417,21 +420,21 @@ void TRequest::MakeCapitals() {
         const TStringList& list = SegmentCandidates[segment];
         TCapitalWords& words = Capitals[segment];
         words.Clear(KeptListBytes);
-        const std::size_t count = static_cast<std::size_t>(list.Count());
-        words.Reserve(list.Lines().size() - count, count);
-        std::size_t cursor = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            words.Add(list.Next(cursor));
-        }
+        words.Assign(list);
     }
 }
 
-void TCapitalWords::Add(std::string_view word) {
-    const std::size_t start = Bytes.size();
-    Bytes.resize(start + word.size());
-    std::transform(word.begin(), word.end(), Bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                   UpperAscii);
-    Ends.push_back(Bytes.size());
+void TCapitalWords::Assign(const TStringList& list) {
+    const std::string_view lines = list.Lines();
+    Bytes.resize(lines.size());
+    std::transform(lines.begin(), lines.end(), Bytes.begin(), UpperAscii);
+    const auto count = static_cast<std::size_t>(list.Count());
+    Ends.resize(count);
+    std::size_t cursor = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        list.Next(cursor);
+        Ends[i] = cursor - 1;
+    }
 }
 
 void TCapitalWords::Clear(std::size_t keptBytes) {
@@ -442,11 +445,6 @@ void TCapitalWords::Clear(std::size_t keptBytes) {
         Bytes.clear();
         Ends.clear();
     }
-}
-
-void TCapitalWords::Reserve(std::size_t bytes, std::size_t words) {
-    Bytes.reserve(bytes);
-    Ends.reserve(words);
 }
 
 void TRequest::Emit(TLineSink& lines) const {

@@ -34,16 +34,17 @@ public:
     virtual void Write(std::string_view bytes) = 0;
 };
 
-// One list's words in capitals, as the lines show them, back to back, with where each ends.
+// One list's words in capitals, as the lines show them, each followed by a line feed, with
+// where each ends.
 class TCapitalWords {
 public:
-    void Add(std::string_view word);
-    void Reserve(std::size_t bytes, std::size_t words);
+    // Makes the list the words of list (whose entries are words of lower case) in capitals.
+    void Assign(const TStringList& list);
     // Empties the list; its room is kept unless it holds more than keptBytes.
     void Clear(std::size_t keptBytes);
     std::size_t Count() const { return Ends.size(); }
     std::string_view operator[](std::size_t index) const {
-        const std::size_t start = index == 0 ? 0 : Ends[index - 1];
+        const std::size_t start = index == 0 ? 0 : Ends[index - 1] + 1;
         return std::string_view(Bytes.data() + start, Ends[index] - start);
     }
 

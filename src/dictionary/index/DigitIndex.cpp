@@ -5,10 +5,12 @@
 #include "dictionary/index/RestartIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
 #include "base/DigitKeys.h"
+#include "base/Simd.h"
 #include "dictionary/list/DicEntry.h"
 #include "dictionary/list/StringList.h"
 
@@ -67,6 +69,28 @@ void TDigitIndex::WindowOf(std::uint64_t head, std::uint32_t firstSample, std::u
 
 std::uint8_t TDigitIndex::TagOf(std::string_view key) {
     return KeyTag(key, CodeOfDigit);
+}
+
+bool TDigitIndex::ReadKey(std::string_view key, std::uint64_t& head, std::uint8_t& tag) {
+    if (key.empty()) {
+        return false;
+    }
+    std::uint64_t keyHead = 0;
+    std::uint64_t hash = TagHashStart;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char digit = key[i];
+        if (digit < '2' || digit > '9') {
+            return false;
+        }
+        const std::uint8_t code = CodeOfDigit(digit);
+        if (i < static_cast<std::size_t>(HeadDigits)) {
+            keyHead |= static_cast<std::uint64_t>(code) << HeadShift(i);
+        }
+        hash = NextTagHash(hash, code);
+    }
+    head = keyHead;
+    tag = TagOfHash(hash);
+    return true;
 }
 
 std::size_t TDigitIndex::LowerBound(std::string_view key, std::string& word, unsigned char& header,
@@ -198,10 +222,8 @@ void TDigitIndex::FindWindows(std::span<const std::string_view> keys, TWordsFoun
     found.Windows.resize(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
         TWordsFound::TWindow& window = found.Windows[k];
-        window.IsKey = IsKey(keys[k]);
+        window.IsKey = ReadKey(keys[k], window.Head, window.Tag);
         if (window.IsKey) {
-            window.Head = KeyHead(keys[k], CodeOfDigit);
-            window.Tag = TagOf(keys[k]);
             __builtin_prefetch(&LeadStarts[LeadOf(window.Head)]);
         }
     }
@@ -233,10 +255,25 @@ void TDigitIndex::FindCandidates(TWordsFound& found) const {
         if (!window.IsKey) {
             continue;
         }
-        for (std::size_t rank = window.Low; rank < window.High; ++rank) {
+        const auto add = [&found, k](std::size_t rank) {
+            found.Candidates.push_back(
+                {static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(rank), 0, 0, 0});
+        };
+        std::size_t rank = window.Low;
+#if WENDRAKE_USE_SSE2
+        // Sixteen tags at a time, most of them other keys'.
+        const __m128i tag = _mm_set1_epi8(static_cast<char>(window.Tag));
+        for (; window.High - rank >= SimdBytes; rank += SimdBytes) {
+            const __m128i tags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&Tags[rank]));
+            for (auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(tags, tag)));
+                 same != 0; same &= same - 1) {
+                add(rank + static_cast<std::size_t>(std::countr_zero(same)));
+            }
+        }
+#endif
+        for (; rank < window.High; ++rank) {
             if (Tags[rank] == window.Tag) {
-                found.Candidates.push_back(
-                    {static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(rank), 0, 0, 0});
+                add(rank);
             }
         }
     }

@@ -141,6 +141,9 @@ private:
     // the letters a to z, key only the digits 2 to 9.
     static int CompareKey(std::string_view word, std::string_view key);
     static std::uint8_t TagOf(std::string_view key);
+    // IsKey, KeyHead and TagOf of key in one reading: false when key is no key, else true with
+    // head and tag set.
+    static bool ReadKey(std::string_view key, std::uint64_t& head, std::uint8_t& tag);
     // The ranks low to high - 1 hold every word of key.
     void Window(std::string_view key, std::size_t& low, std::size_t& high) const;
     // The same for the key of head, whose leading digits have the samples firstSample to

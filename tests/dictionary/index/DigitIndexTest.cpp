@@ -193,6 +193,32 @@ TEST(DigitIndexTest, LargeListsAnswerLikeTheModel) {
                                                                           byWord.end());
         ASSERT_EQ(found, expected) << key;
     }
+    // Keys looked up forty at a time, as a batch's requests look theirs up, over windows of
+    // many ranks: each key's words as the model holds them, and nothing for a key with none.
+    const auto model = ModelOf(dictionary.WordList);
+    std::vector<std::string> keys;
+    for (const auto& entry : model) {
+        keys.push_back(entry.first);
+        keys.push_back(entry.first + "7");
+    }
+    TDigitIndex::TWordsFound found;
+    for (std::size_t first = 0; first < keys.size(); first += 40) {
+        const std::vector<std::string_view> group(
+            keys.begin() + static_cast<std::ptrdiff_t>(first),
+            keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), first + 40)));
+        std::vector<std::vector<std::pair<std::string, unsigned char>>> together(group.size());
+        index.FindWords(group, found);
+        found.ForEach([&](std::size_t key, std::string_view word, unsigned char header) {
+            together[key].emplace_back(word, header);
+        });
+        for (std::size_t key = 0; key < group.size(); ++key) {
+            std::vector<std::pair<std::string, unsigned char>> expected;
+            if (auto listed = model.find(std::string(group[key])); listed != model.end()) {
+                expected.assign(listed->second.begin(), listed->second.end());
+            }
+            ASSERT_EQ(together[key], expected) << group[key];
+        }
+    }
 }
 
 TEST(DigitIndexTest, EmptyListsAndOddEntries) {
