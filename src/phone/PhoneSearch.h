@@ -102,8 +102,9 @@ private:
         std::uint16_t GroupBegin = 0; // into Groups once fetched, one group a cost with words
         std::uint16_t GroupEnd = 0;
     };
-    // The scores the rest of the number from position i can reach: after a kept digit that
-    // scores (so that a digit at i goes on its run) or not, and holding a word or not.
+    // The scores the rest of the number from position i can reach, after a kept digit that
+    // scores (so that a digit kept at i goes on its run) or not, and where the rest must still
+    // hold a word (none came before i) or not.
     const TScores& ReachOf(int i, bool afterDigit, bool needWord) const {
         return Reach[i][afterDigit ? 1 : 0][needWord ? 1 : 0];
     }
