@@ -167,46 +167,80 @@ void TDigitIndex::LocateGroup(std::uint32_t position, std::size_t& cursor,
 void TDigitIndex::DecodeFromGroup(std::uint32_t position, std::size_t cursor,
                                   std::uint32_t restartStart, std::uint32_t restartEnd,
                                   std::string& word, unsigned char& header) const {
+    word.resize(DecodeInto(position, cursor, restartStart, restartEnd, word, header));
+}
+
+std::size_t TDigitIndex::DecodeInto(std::uint32_t position, std::size_t cursor,
+                                    std::uint32_t restartStart, std::uint32_t restartEnd,
+                                    std::string& room, unsigned char& header) const {
     std::string_view entry = List->Next(cursor);
+    header = entry.empty() ? 0 : static_cast<unsigned char>(entry[0]);
     // The restart word: its kept letters, then, where the index keeps only some, the rest of
     // its entry's.
     const std::size_t kept = restartEnd - restartStart;
     const std::string_view rest =
         RestartWordsWhole ? std::string_view() : RestOfRestartWord(entry, kept);
     std::size_t length = kept + rest.size();
-    if (word.size() < length + WordRoom) {
-        word.resize(2 * length + WordRoom);
+    if (room.size() < length + WordRoom) {
+        room.resize(2 * length + WordRoom);
     }
-    char* bytes = word.data();
+    char* bytes = room.data();
     std::memcpy(bytes, RestartBytes + restartStart, kept);
     if (!rest.empty()) {
         std::memcpy(bytes + kept, rest.data(), rest.size());
     }
-    const char* const linesEnd = List->Lines().data() + List->Lines().size();
+    const char* const lines = List->Lines().data();
+    const std::size_t linesSize = List->Lines().size();
     for (std::uint32_t step = position % TStringList::GroupSize; step > 0; --step) {
+#if WENDRAKE_USE_SSE2
+        // An entry shorter than a vector, with a vector's bytes to read beyond its header: one
+        // read finds its line feed, one copy takes its letters (the bytes beyond them land
+        // beyond the word's length, where no later entry keeps a letter from).
+        if (linesSize - cursor > SimdBytes) {
+            const char* const start = lines + cursor;
+            const unsigned size = FirstLineFeed(start);
+            if (size < SimdBytes) {
+                cursor += size + 1;
+                if (size == 0) {
+                    length = 0;
+                    header = 0;
+                    continue;
+                }
+                header = static_cast<unsigned char>(start[0]);
+                const std::size_t shared = std::min<std::size_t>(header & EntryPrefixMask, length);
+                length = shared + size - 1;
+                if (room.size() < length + ShortCopy) {
+                    room.resize(2 * length + WordRoom);
+                    bytes = room.data();
+                }
+                std::memcpy(bytes + shared, start + 1, ShortCopy);
+                continue;
+            }
+        }
+#endif
         entry = List->Next(cursor);
         if (entry.empty()) {
             length = 0;
+            header = 0;
             continue;
         }
-        const std::size_t shared =
-            std::min<std::size_t>(static_cast<unsigned char>(entry[0]) & EntryPrefixMask, length);
+        header = static_cast<unsigned char>(entry[0]);
+        const std::size_t shared = std::min<std::size_t>(header & EntryPrefixMask, length);
         length = shared + entry.size() - 1;
-        if (word.size() < length + ShortCopy) {
-            word.resize(2 * length + WordRoom);
-            bytes = word.data();
+        if (room.size() < length + ShortCopy) {
+            room.resize(2 * length + WordRoom);
+            bytes = room.data();
         }
-        // A short entry's letters are copied ShortCopy bytes at once: the bytes beyond them land
-        // beyond the word's length, where no later entry keeps a letter from.
+        // A short entry's letters are copied ShortCopy bytes at once, as above.
         const char* letters = entry.data() + 1;
-        if (entry.size() - 1 <= ShortCopy && linesEnd - letters >= std::ptrdiff_t{ShortCopy}) {
+        if (entry.size() - 1 <= ShortCopy &&
+            lines + linesSize - letters >= std::ptrdiff_t{ShortCopy}) {
             std::memcpy(bytes + shared, letters, ShortCopy);
         } else {
             std::memcpy(bytes + shared, letters, entry.size() - 1);
         }
     }
-    word.resize(length);
-    header = entry.empty() ? 0 : static_cast<unsigned char>(entry[0]);
+    return length;
 }
 
 void TDigitIndex::FindWords(std::span<const std::string_view> keys, TWordsFound& found) const {
@@ -297,13 +331,16 @@ void TDigitIndex::FindCandidates(TWordsFound& found) const {
 void TDigitIndex::DecodeCandidates(std::span<const std::string_view> keys,
                                    TWordsFound& found) const {
     unsigned char header = 0;
+    // Each word is decoded into the scratch room, which keeps its size from one to the next.
     for (const TWordsFound::TCandidate& candidate : found.Candidates) {
-        DecodeFromGroup(candidate.Position, candidate.Cursor, candidate.RestartStart,
-                        candidate.RestartEnd, found.Scratch, header);
-        if (CompareKey(found.Scratch, keys[candidate.Key]) == 0) {
+        const std::size_t length =
+            DecodeInto(candidate.Position, candidate.Cursor, candidate.RestartStart,
+                       candidate.RestartEnd, found.Scratch, header);
+        const std::string_view word(found.Scratch.data(), length);
+        if (CompareKey(word, keys[candidate.Key]) == 0) {
             found.Words.push_back({candidate.Key, static_cast<std::uint32_t>(found.Bytes.size()),
-                                   static_cast<std::uint32_t>(found.Scratch.size()), header});
-            found.Bytes.append(found.Scratch);
+                                   static_cast<std::uint32_t>(word.size()), header});
+            found.Bytes.append(word);
         }
     }
 }

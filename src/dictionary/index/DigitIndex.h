@@ -163,6 +163,11 @@ private:
     // (restartStart to restartEnd), as LocateGroup gives them.
     void DecodeFromGroup(std::uint32_t position, std::size_t cursor, std::uint32_t restartStart,
                          std::uint32_t restartEnd, std::string& word, unsigned char& header) const;
+    // The same into the first bytes of room, which grows as it needs and never shrinks; the
+    // word's length.
+    std::size_t DecodeInto(std::uint32_t position, std::size_t cursor, std::uint32_t restartStart,
+                           std::uint32_t restartEnd, std::string& room,
+                           unsigned char& header) const;
     void LocateGroup(std::uint32_t position, std::size_t& cursor, std::uint32_t& restartStart,
                      std::uint32_t& restartEnd) const;
     // The steps of FindWords, each for every key or candidate before the next begins.
