@@ -425,9 +425,8 @@ void TRequest::MakeCapitals() {
 }
 
 void TCapitalWords::Assign(const TStringList& list) {
-    const std::string_view lines = list.Lines();
-    Bytes.resize(lines.size());
-    std::transform(lines.begin(), lines.end(), Bytes.begin(), UpperAscii);
+    Bytes.assign(list.Lines());
+    std::transform(Bytes.begin(), Bytes.end(), Bytes.begin(), UpperAscii);
     const auto count = static_cast<std::size_t>(list.Count());
     Ends.resize(count);
     std::size_t cursor = 0;

@@ -258,12 +258,14 @@ void TDigitIndex::FindWindows(std::span<const std::string_view> keys, TWordsFoun
         TWordsFound::TWindow& window = found.Windows[k];
         window.IsKey = ReadKey(keys[k], window.Head, window.Tag);
         if (window.IsKey) {
-            __builtin_prefetch(&LeadStarts[LeadOf(window.Head)]);
+            // The row of the key's leading digits, until the next step reads it.
+            window.FirstSample = LeadOf(window.Head);
+            __builtin_prefetch(&LeadStarts[window.FirstSample]);
         }
     }
     for (TWordsFound::TWindow& window : found.Windows) {
         if (window.IsKey) {
-            const std::uint32_t lead = LeadOf(window.Head);
+            const std::uint32_t lead = window.FirstSample;
             window.FirstSample = LeadStarts[lead];
             window.EndSample = LeadStarts[lead + 1];
             __builtin_prefetch(SampleHeads.data() + window.FirstSample);
