@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/DigitKeys.h"
+#include "base/Simd.h"
 #include "dictionary/UDict.h"
 #include "dictionary/list/DicEntry.h"
 
@@ -22,11 +23,10 @@ constexpr double Load = 0.9;
 
 } // namespace
 
-void TPhoneKeyTable::Place(std::uint64_t code, std::size_t& bucket,
-                           std::uint32_t& fingerprint) const {
+TPhoneKeyTable::TPlace TPhoneKeyTable::PlaceOf(std::uint64_t code) const {
     const std::uint64_t hash = Mix(code);
-    bucket = static_cast<std::size_t>(((hash >> 32) * Buckets.size()) >> 32);
-    fingerprint = static_cast<std::uint32_t>(hash & FingerprintMask);
+    return {static_cast<std::size_t>(((hash >> 32) * Buckets.size()) >> 32),
+            static_cast<std::uint32_t>(hash & FingerprintMask)};
 }
 
 void TPhoneKeyTable::Build(const TDic& dictionary) {
@@ -124,11 +124,11 @@ void TPhoneKeyTable::Fill(const std::vector<std::uint64_t>& records) {
         static_cast<std::size_t>(static_cast<double>(records.size()) / (SlotsPerBucket * Load)) +
         1);
     for (std::uint64_t record : records) {
-        std::size_t bucket = 0;
-        std::uint32_t fingerprint = 0;
-        Place(record >> CostBits, bucket, fingerprint);
+        const TPlace place = PlaceOf(record >> CostBits);
+        const std::uint32_t fingerprint = place.Fingerprint;
         // A full bucket passes the key on to the next, around the end.
-        for (;; bucket = bucket + 1 == Buckets.size() ? 0 : bucket + 1) {
+        for (std::size_t bucket = place.Bucket;;
+             bucket = bucket + 1 == Buckets.size() ? 0 : bucket + 1) {
             std::uint32_t* slot =
                 std::find(std::begin(Buckets[bucket].Slots), std::end(Buckets[bucket].Slots), 0U);
             if (slot != std::end(Buckets[bucket].Slots)) {
@@ -139,34 +139,52 @@ void TPhoneKeyTable::Fill(const std::vector<std::uint64_t>& records) {
     }
 }
 
-void TPhoneKeyTable::Prefetch(std::uint64_t code) const {
+void TPhoneKeyTable::Prefetch(const TPlace& place) const {
     if (!Buckets.empty()) {
-        std::size_t bucket = 0;
-        std::uint32_t fingerprint = 0;
-        Place(code, bucket, fingerprint);
-        __builtin_prefetch(&Buckets[bucket]);
+        __builtin_prefetch(&Buckets[place.Bucket]);
     }
 }
 
-unsigned TPhoneKeyTable::Costs(std::uint64_t code) const {
+unsigned TPhoneKeyTable::Costs(const TPlace& place) const {
     if (Buckets.empty()) {
         return 0;
     }
-    std::size_t bucket = 0;
-    std::uint32_t fingerprint = 0;
-    Place(code, bucket, fingerprint);
     unsigned costs = 0;
-    // The load leaves free slots, so the walk ends at the first bucket with one.
-    for (;; bucket = bucket + 1 == Buckets.size() ? 0 : bucket + 1) {
+    // The load leaves free slots, so the walk ends at the first bucket with one. An empty slot
+    // may share the fingerprint 0, but it holds no cost to add.
+    for (std::size_t bucket = place.Bucket;;
+         bucket = bucket + 1 == Buckets.size() ? 0 : bucket + 1) {
+        const std::uint32_t* slots = Buckets[bucket].Slots;
+#if WENDRAKE_USE_SSE2
+        // Four slots a vector: the costs of those whose fingerprint matches, and whether any
+        // slot is free.
+        const __m128i fingerprint = _mm_set1_epi32(static_cast<int>(place.Fingerprint));
+        const __m128i zero = _mm_setzero_si128();
+        __m128i matched = zero;
+        __m128i free = zero;
+        for (int k = 0; k < SlotsPerBucket; k += 4) {
+            const __m128i four = _mm_load_si128(reinterpret_cast<const __m128i*>(slots + k));
+            const __m128i same = _mm_cmpeq_epi32(_mm_srli_epi32(four, CostBits), fingerprint);
+            matched = _mm_or_si128(matched, _mm_and_si128(four, same));
+            free = _mm_or_si128(free, _mm_cmpeq_epi32(four, zero));
+        }
+        matched = _mm_or_si128(matched, _mm_shuffle_epi32(matched, _MM_SHUFFLE(1, 0, 3, 2)));
+        matched = _mm_or_si128(matched, _mm_shuffle_epi32(matched, _MM_SHUFFLE(2, 3, 0, 1)));
+        costs |= static_cast<unsigned>(_mm_cvtsi128_si32(matched)) & CostMask;
+        if (_mm_movemask_epi8(free) != 0) {
+            return costs;
+        }
+#else
         bool full = true;
-        for (std::uint32_t slot : Buckets[bucket].Slots) {
-            full = full && slot != 0;
-            if ((slot >> CostBits) == fingerprint && slot != 0) {
-                costs |= slot & CostMask;
+        for (int k = 0; k < SlotsPerBucket; ++k) {
+            full = full && slots[k] != 0;
+            if ((slots[k] >> CostBits) == place.Fingerprint) {
+                costs |= slots[k] & CostMask;
             }
         }
         if (!full) {
             return costs;
         }
+#endif
     }
 }

@@ -41,14 +41,22 @@ public:
 
     // Indexes the words of dictionary.WordList as they are now.
     void Build(const TDic& dictionary);
-    // The costs of the key with code (see Code), 0 when it has no usable word.
-    unsigned Costs(std::uint64_t code) const;
+    // Where a key's probe starts: its first bucket and its fingerprint.
+    struct TPlace {
+        std::size_t Bucket = 0;
+        std::uint32_t Fingerprint = 0;
+    };
+    // The place of the key with code (see Code).
+    TPlace PlaceOf(std::uint64_t code) const;
+    // The costs of the key at place, 0 when it has no usable word.
+    unsigned Costs(const TPlace& place) const;
+    unsigned Costs(std::uint64_t code) const { return Costs(PlaceOf(code)); }
     // The cost of the word of the list's entry at position (UnlistedCost past the list's end).
     int CostAt(std::size_t position) const {
         return position < WordCosts.size() ? WordCosts[position] : UnlistedCost;
     }
-    // Starts reading the memory that Costs(code) will read.
-    void Prefetch(std::uint64_t code) const;
+    // Starts reading the memory that Costs(place) will read.
+    void Prefetch(const TPlace& place) const;
     // Heap bytes held.
     std::size_t MemoryUsed() const {
         return Buckets.capacity() * sizeof(TBucket) + WordCosts.capacity();
@@ -70,8 +78,6 @@ private:
     static void SortRecords(std::vector<std::uint64_t>& records);
     static void MergeCosts(std::vector<std::uint64_t>& records);
     void Fill(const std::vector<std::uint64_t>& records);
-    // The bucket and the slot's fingerprint part of code.
-    void Place(std::uint64_t code, std::size_t& bucket, std::uint32_t& fingerprint) const;
 
     std::vector<TBucket> Buckets;
     std::vector<std::uint8_t> WordCosts; // a list entry's word's cost, by position

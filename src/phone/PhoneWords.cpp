@@ -126,7 +126,7 @@ struct TPhoneWords::TImpl {
         // Every key's code first, with its bucket fetched ahead, so that the probes that follow
         // wait for memory together rather than one after another.
         struct TProbe {
-            std::uint64_t Code;
+            TPhoneKeyTable::TPlace Place;
             int Start, Length;
         };
         TProbe probes[TPhoneSearch::MaxDigits * (TPhoneSearch::MaxDigits + 1) / 2];
@@ -140,13 +140,14 @@ struct TPhoneWords::TImpl {
                 }
                 code = TPhoneKeyTable::Extend(code, digit);
                 if (length >= shortest) {
-                    probes[probeCount] = {TPhoneKeyTable::Code(code, length), i, length};
-                    Table.Prefetch(probes[probeCount++].Code);
+                    probes[probeCount] = {Table.PlaceOf(TPhoneKeyTable::Code(code, length)), i,
+                                          length};
+                    Table.Prefetch(probes[probeCount++].Place);
                 }
             }
         }
         for (int p = 0; p < probeCount; ++p) {
-            if (const unsigned costs = Table.Costs(probes[p].Code)) {
+            if (const unsigned costs = Table.Costs(probes[p].Place)) {
                 search.AddKey(probes[p].Start, probes[p].Length, costs);
             }
         }
