@@ -168,17 +168,29 @@ private:
     }
 
     // Reads the lines of one chunk from the source: until ChunkLines, or until the source would
-    // wait. True when the input ended.
+    // wait. True when the input ended. Each line is read into the string of the line in its
+    // place in the chunk before, so that a run of chunks takes no room for its lines after the
+    // first; a string that grew past KeptLineBytes for a long line is given back.
     bool ReadChunk(std::vector<std::string>& lines) {
-        lines.clear();
-        std::string line;
+        constexpr std::size_t KeptLineBytes = 4096;
+        std::size_t count = 0;
+        bool ended = false;
         do {
-            if (!Source.Next(line)) {
-                return true;
+            if (count == lines.size()) {
+                lines.emplace_back();
             }
-            lines.push_back(std::move(line));
-        } while (lines.size() < ChunkLines && Source.Ready());
-        return false;
+            std::string& line = lines[count];
+            if (line.capacity() > KeptLineBytes) {
+                line = std::string();
+            }
+            if (!Source.Next(line)) {
+                ended = true;
+                break;
+            }
+            ++count;
+        } while (count < ChunkLines && Source.Ready());
+        lines.resize(count);
+        return ended;
     }
 
     void WaitTurn(std::size_t number) {

@@ -74,31 +74,43 @@ std::vector<std::string> Numbers(int count) {
     return lines;
 }
 
-TEST(OrderedBatchTest, EverySettingWritesWhatOneThreadWrites) {
-    const std::vector<std::string> lines = Numbers(3000);
-    TRecorder expected;
-    for (const std::string& line : lines) {
-        Answer(line, expected);
+// The same numbers after runs of zeros of 0 to 6,000, so that a line is longer or shorter than
+// the one in its place in the chunk before, some beyond the room a chunk keeps for a line.
+std::vector<std::string> PaddedNumbers(int count) {
+    std::vector<std::string> lines = Numbers(count);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t zeros = i % 3 == 0 ? i * 389 % 6000 : i % 20;
+        lines[i].insert(0, zeros, '0');
     }
-    struct TCase {
-        int Jobs;
-        std::size_t ChunkLines;
-        std::size_t MaxChunksAhead;
-        std::size_t SpillBytes;
-    };
-    for (const TCase& c : std::vector<TCase>{{1, 256, 0, 1 << 18},
-                                             {2, 1, 1, 1},
-                                             {3, 7, 2, 64},
-                                             {8, 256, 0, 1 << 18},
-                                             {8, 16, 3, 4096},
-                                             {16, 1, 0, 1}}) {
-        TRecorder written;
-        TVectorSource source(lines);
-        RunOrderedBatch(source, [] { return TLineWork(Answer); }, written,
-                        {c.Jobs, c.ChunkLines, c.MaxChunksAhead, c.SpillBytes});
-        EXPECT_EQ(written.Pieces, expected.Pieces)
-            << "jobs " << c.Jobs << ", chunk " << c.ChunkLines;
-        EXPECT_GE(written.Chunks, lines.size() / c.ChunkLines);
+    return lines;
+}
+
+TEST(OrderedBatchTest, EverySettingWritesWhatOneThreadWrites) {
+    for (const std::vector<std::string>& lines : {Numbers(3000), PaddedNumbers(600)}) {
+        TRecorder expected;
+        for (const std::string& line : lines) {
+            Answer(line, expected);
+        }
+        struct TCase {
+            int Jobs;
+            std::size_t ChunkLines;
+            std::size_t MaxChunksAhead;
+            std::size_t SpillBytes;
+        };
+        for (const TCase& c : std::vector<TCase>{{1, 256, 0, 1 << 18},
+                                                 {2, 1, 1, 1},
+                                                 {3, 7, 2, 64},
+                                                 {8, 256, 0, 1 << 18},
+                                                 {8, 16, 3, 4096},
+                                                 {16, 1, 0, 1}}) {
+            TRecorder written;
+            TVectorSource source(lines);
+            RunOrderedBatch(source, [] { return TLineWork(Answer); }, written,
+                            {c.Jobs, c.ChunkLines, c.MaxChunksAhead, c.SpillBytes});
+            EXPECT_EQ(written.Pieces, expected.Pieces)
+                << "jobs " << c.Jobs << ", chunk " << c.ChunkLines;
+            EXPECT_GE(written.Chunks, lines.size() / c.ChunkLines);
+        }
     }
 }
 
