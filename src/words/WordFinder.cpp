@@ -196,71 +196,47 @@ private:
     std::size_t Used = 0;
 };
 
-// The last list's words, which vary fastest: each kept as " WORD\n" in one string, followed by
-// CopyChunk spare bytes, so that every line is a head followed by one of them. Bytes and Ends
-// are lent by the caller, so that a thread's requests reuse their room.
-struct TTails {
-    std::string& Bytes;
-    std::vector<std::size_t>& Ends;
-    std::size_t Longest = 0;
+static_assert(TCapitalWords::SpareBytes == CopyChunk,
+              "a tail's line is copied CopyChunk bytes at a time from its list's capitals");
 
-    TTails(const TCapitalWords& words, std::string& bytes, std::vector<std::size_t>& ends)
-        : Bytes(bytes), Ends(ends) {
-        Bytes.clear();
-        Ends.clear();
-        Ends.reserve(words.Count());
-        for (std::size_t i = 0; i < words.Count(); ++i) {
-            const std::string_view word = words[i];
-            const std::size_t start = Bytes.size();
-            Bytes.append(" ").append(word).push_back('\n');
-            Ends.push_back(Bytes.size());
-            Longest = std::max(Longest, Bytes.size() - start);
-        }
-        Bytes.append(CopyChunk, '\0');
-    }
-};
-
-// The room a request's text is put together in: the tails and a line's head. Each thread keeps
-// it from one request to the next, given back after a request whose tails were very large; a
-// sink that answered another request on the same thread while writing would find it in use and
+// The room a line's head is put together in. Each thread keeps it from one request to the next;
+// a sink that answered another request on the same thread while writing would find it in use and
 // take room of its own.
 struct TEmitRoom {
-    std::string TailBytes;
-    std::vector<std::size_t> TailEnds;
     std::string Head;
     bool InUse = false;
 };
 
 // Every line of one head when the head and every tail fit in Chunk bytes: two copies of a
 // constant size a line. paddedHead holds CopyChunk bytes.
+// The last list's words, which vary fastest, are the tails: every line is a head followed by
+// the line of one of them, as its capitals hold it.
 template <std::size_t Chunk>
-void PutHeadLines(const std::string& head, const TTails& tails, char* paddedHead,
+void PutHeadLines(const std::string& head, const TCapitalWords& tails, char* paddedHead,
                   TTextBlocks& blocks) {
     std::memcpy(paddedHead, head.data(), head.size());
-    std::size_t tailStart = 0;
-    for (std::size_t tailEnd : tails.Ends) {
-        const std::size_t size = head.size() + tailEnd - tailStart;
+    for (std::size_t i = 0; i < tails.Count(); ++i) {
+        const std::size_t tailStart = tails.LineStart(i);
+        const std::size_t size = head.size() + tails.LineEnd(i) - tailStart;
         char* line = blocks.Room(size);
         std::memcpy(line, paddedHead, Chunk);
-        std::memcpy(line + head.size(), tails.Bytes.data() + tailStart, Chunk);
+        std::memcpy(line + head.size(), tails.Data() + tailStart, Chunk);
         blocks.Take(size);
-        tailStart = tailEnd;
     }
 }
 
 // Every line of one head, each after prefix: a word of each of the other lists, then a tail.
-void PutLinesOf(const std::string& head, const TTails& tails, char* paddedHead,
+void PutLinesOf(const std::string& head, const TCapitalWords& tails, char* paddedHead,
                 TTextBlocks& blocks) {
-    if (head.size() <= CopyChunk / 2 && tails.Longest <= CopyChunk / 2) {
+    if (head.size() <= CopyChunk / 2 && tails.LongestLine() <= CopyChunk / 2) {
         PutHeadLines<CopyChunk / 2>(head, tails, paddedHead, blocks);
-    } else if (head.size() <= CopyChunk && tails.Longest <= CopyChunk) {
+    } else if (head.size() <= CopyChunk && tails.LongestLine() <= CopyChunk) {
         PutHeadLines<CopyChunk>(head, tails, paddedHead, blocks);
     } else {
-        std::size_t tailStart = 0;
-        for (std::size_t tailEnd : tails.Ends) {
-            blocks.Put(head, std::string_view(tails.Bytes).substr(tailStart, tailEnd - tailStart),
-                       {});
-            tailStart = tailEnd;
+        for (std::size_t i = 0; i < tails.Count(); ++i) {
+            const std::size_t tailStart = tails.LineStart(i);
+            blocks.Put(
+                head, std::string_view(tails.Data() + tailStart, tails.LineEnd(i) - tailStart), {});
         }
     }
 }
@@ -268,13 +244,13 @@ void PutLinesOf(const std::string& head, const TTails& tails, char* paddedHead,
 // The lines of every choice of one word from each of lists (each not empty) followed by one of
 // tails, the last of the lists varying fastest; head is the room for a line's head.
 void PutCombinations(std::string_view prefix, std::span<const TCapitalWords* const> lists,
-                     const TTails& tails, std::string& head, TTextBlocks& blocks) {
+                     const TCapitalWords& tails, std::string& head, TTextBlocks& blocks) {
     std::array<std::size_t, MaxSegments> choice{};
     char paddedHead[CopyChunk] = {};
     for (bool more = true; more;) {
         head.assign(prefix);
         for (std::size_t list = 0; list < lists.size(); ++list) {
-            head.append(" ").append((*lists[list])[choice[list]]);
+            head.append(lists[list]->Spaced(choice[list]));
         }
         PutLinesOf(head, tails, paddedHead, blocks);
         // The next choice, the last of the other lists first.
@@ -425,18 +401,27 @@ void TRequest::MakeCapitals() {
 }
 
 void TCapitalWords::Assign(const TStringList& list) {
-    Bytes.assign(list.Lines());
-    std::transform(Bytes.begin(), Bytes.end(), Bytes.begin(), UpperAscii);
     const auto count = static_cast<std::size_t>(list.Count());
+    // A blank more than the list's lines for each word.
+    Bytes.resize(list.Lines().size() + count + SpareBytes);
     Ends.resize(count);
-    std::size_t cursor = 0;
+    Longest = 0;
+    char* const bytes = Bytes.data();
+    std::size_t cursor = 0, at = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        list.Next(cursor);
-        Ends[i] = cursor - 1;
+        const std::string_view word = list.Next(cursor);
+        const std::size_t start = at;
+        bytes[at++] = ' ';
+        std::transform(word.begin(), word.end(), bytes + at, UpperAscii);
+        at += word.size();
+        Ends[i] = at;
+        bytes[at++] = '\n';
+        Longest = std::max(Longest, at - start);
     }
 }
 
 void TCapitalWords::Clear(std::size_t keptBytes) {
+    Longest = 0;
     if (Bytes.capacity() + Ends.capacity() * sizeof(std::size_t) > keptBytes) {
         Bytes = std::string();
         Ends = std::vector<std::size_t>();
@@ -496,19 +481,14 @@ void TRequest::EmitText(std::string_view prefix, TTextSink& text, std::size_t bl
     TEmitRoom& room = kept.InUse ? own : kept;
     room.InUse = true;
     try {
-        const TTails tails(*lists[listCount - 1], room.TailBytes, room.TailEnds);
-        PutCombinations(prefix, std::span(lists.data(), listCount - 1), tails, room.Head, blocks);
+        PutCombinations(prefix, std::span(lists.data(), listCount - 1), *lists[listCount - 1],
+                        room.Head, blocks);
         blocks.Finish();
     } catch (...) {
         room.InUse = false;
         throw;
     }
     room.InUse = false;
-    constexpr std::size_t KeptTailBytes = std::size_t{1} << 20;
-    if (room.TailBytes.capacity() > KeptTailBytes) {
-        room.TailBytes = std::string();
-        room.TailEnds = std::vector<std::size_t>();
-    }
 }
 
 std::string TRequest::LineCount() const {

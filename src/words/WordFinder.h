@@ -34,23 +34,39 @@ public:
     virtual void Write(std::string_view bytes) = 0;
 };
 
-// One list's words in capitals, as the lines show them, each followed by a line feed, with
-// where each ends.
+// One list's words in capitals, as the lines show them: each after a blank and followed by a
+// line feed, back to back, with where each line feed stands, and SpareBytes bytes beyond the last,
+// so that a word's line may be copied in blocks of up to that many bytes.
 class TCapitalWords {
 public:
+    static constexpr std::size_t SpareBytes = 64;
+
     // Makes the list the words of list (whose entries are words of lower case) in capitals.
     void Assign(const TStringList& list);
     // Empties the list; its room is kept unless it holds more than keptBytes.
     void Clear(std::size_t keptBytes);
     std::size_t Count() const { return Ends.size(); }
     std::string_view operator[](std::size_t index) const {
-        const std::size_t start = index == 0 ? 0 : Ends[index - 1] + 1;
+        const std::size_t start = LineStart(index) + 1;
         return std::string_view(Bytes.data() + start, Ends[index] - start);
     }
+    // The word at index after its blank.
+    std::string_view Spaced(std::size_t index) const {
+        const std::size_t start = LineStart(index);
+        return std::string_view(Bytes.data() + start, Ends[index] - start);
+    }
+    // Where the line of the word at index (its blank, letters and line feed) begins and ends in
+    // Data().
+    std::size_t LineStart(std::size_t index) const { return index == 0 ? 0 : Ends[index - 1] + 1; }
+    std::size_t LineEnd(std::size_t index) const { return Ends[index] + 1; }
+    const char* Data() const { return Bytes.data(); }
+    // The bytes of the longest line.
+    std::size_t LongestLine() const { return Longest; }
 
 private:
     std::string Bytes;
     std::vector<std::size_t> Ends;
+    std::size_t Longest = 0;
 };
 
 // One request over one input text: the message lines and the candidate list of each segment.
