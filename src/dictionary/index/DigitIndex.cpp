@@ -77,14 +77,21 @@ bool TDigitIndex::ReadKey(std::string_view key, std::uint64_t& head, std::uint8_
     }
     std::uint64_t keyHead = 0;
     std::uint64_t hash = TagHashStart;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const char digit = key[i];
-        if (digit < '2' || digit > '9') {
+    // The digits of the head, then any after them, which only the tag takes.
+    const std::size_t headDigits = std::min<std::size_t>(key.size(), HeadDigits);
+    int shift = HeadShift(0);
+    for (std::size_t i = 0; i < headDigits; ++i, shift -= CodeBits) {
+        const auto code = static_cast<std::uint8_t>(key[i] - '1');
+        if (static_cast<std::uint8_t>(code - 1) > 7) {
             return false;
         }
-        const std::uint8_t code = CodeOfDigit(digit);
-        if (i < static_cast<std::size_t>(HeadDigits)) {
-            keyHead |= static_cast<std::uint64_t>(code) << HeadShift(i);
+        keyHead |= static_cast<std::uint64_t>(code) << shift;
+        hash = NextTagHash(hash, code);
+    }
+    for (std::size_t i = headDigits; i < key.size(); ++i) {
+        const auto code = static_cast<std::uint8_t>(key[i] - '1');
+        if (static_cast<std::uint8_t>(code - 1) > 7) {
+            return false;
         }
         hash = NextTagHash(hash, code);
     }
