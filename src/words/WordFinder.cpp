@@ -45,28 +45,29 @@ void IndexedSegments(const TDigitIndex& index, std::span<const std::string_view>
     // Kept from one request to the next on each thread, so that a request allocates nothing
     // for its search; given back after a request that found a great many words.
     thread_local TDigitIndex::TWordsFound found;
-    thread_local std::vector<std::size_t> bytes, entries;
+    thread_local std::vector<std::string_view> words;
     constexpr std::size_t KeptFoundBytes = std::size_t{1} << 20;
     index.FindWords(segments, found);
-    // Each list is given its room at once.
-    bytes.assign(lists.size(), 0);
-    entries.assign(lists.size(), 0);
-    found.ForEach([](std::size_t key, std::string_view word, unsigned char) {
-        bytes[key] += word.size();
-        ++entries[key];
-    });
-    for (std::size_t key = 0; key < lists.size(); ++key) {
-        lists[key]->Reserve(bytes[key], entries[key]);
-    }
-    found.ForEach([&lists](std::size_t key, std::string_view word, unsigned char header) {
+    // The words come key by key: each list is given its words at once.
+    std::size_t current = 0;
+    words.clear();
+    found.ForEach([&lists, &current](std::size_t key, std::string_view word, unsigned char header) {
+        if (key != current) {
+            lists[current]->AddAll(words);
+            words.clear();
+            current = key;
+        }
         if ((header & EntryExcluded) == 0 && word.find('q') == std::string_view::npos) {
-            lists[key]->Add(word);
+            words.push_back(word);
         }
     });
+    if (!lists.empty()) {
+        lists[current]->AddAll(words);
+    }
+    words.clear();
     if (found.MemoryUsed() > KeptFoundBytes) {
         found = TDigitIndex::TWordsFound();
-        bytes = std::vector<std::size_t>();
-        entries = std::vector<std::size_t>();
+        words = std::vector<std::string_view>();
     }
 }
 

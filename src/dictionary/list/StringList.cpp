@@ -261,6 +261,35 @@ void TStringList::Append(std::string_view head, std::string_view rest) {
     ++FGeneration;
 }
 
+void TStringList::AddAll(std::span<const std::string_view> texts) {
+    std::size_t bytes = 0;
+    for (const std::string_view text : texts) {
+        if (text.find('\n') != std::string_view::npos) {
+            throw std::invalid_argument("A list entry cannot hold a line feed");
+        }
+        bytes += text.size() + 1;
+    }
+    if (bytes > MaxBufferSize - Buffer.size() ||
+        texts.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - EntryCount)) {
+        throw std::length_error("The word list is too large");
+    }
+    std::size_t at = Buffer.size();
+    Buffer.resize(at + bytes);
+    char* const entries = Buffer.data();
+    for (const std::string_view text : texts) {
+        if (EntryCount % GroupSize == 0) {
+            GroupStarts.PushBack(static_cast<std::uint32_t>(at));
+        }
+        if (!text.empty()) {
+            std::memcpy(entries + at, text.data(), text.size());
+        }
+        at += text.size();
+        entries[at++] = '\n';
+        ++EntryCount;
+    }
+    ++FGeneration;
+}
+
 void TStringList::Reserve(std::size_t bytes, std::size_t entries) {
     Buffer.reserve(Buffer.size() + bytes + entries);
     GroupStarts.Reserve(GroupStarts.Size() + entries / GroupSize + 1);

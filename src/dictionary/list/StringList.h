@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     void Add(std::string_view text);
     // Adds the entry made of first followed by rest, without building it first. Throws as Add.
     void Add(char first, std::string_view rest);
+    // Adds every entry of texts in order, as Add would one by one, making room for them at once.
+    // Throws as Add, adding none.
+    void AddAll(std::span<const std::string_view> texts);
     // Makes room for entries holding bytes in all, so that adding them allocates nothing.
     void Reserve(std::size_t bytes, std::size_t entries);
     // REQUIRES: 0 <= index < Count(). The view stays valid until the list changes.
