@@ -31,7 +31,8 @@ TEST(StringListTest, AddingAllAtOnceOrAfterEmptyingIsAddingOneByOne) {
         std::vector<std::string> before(random() % 40), added(random() % 40);
         for (std::vector<std::string>* texts : {&before, &added}) {
             for (std::string& text : *texts) {
-                text.assign(random() % 5 == 0 ? 0 : random() % 40, static_cast<char>('a' + random() % 26));
+                text.assign(random() % 5 == 0 ? 0 : random() % 40,
+                            static_cast<char>('a' + random() % 26));
             }
         }
         TStringList oneByOne, atOnce;
