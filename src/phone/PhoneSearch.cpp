@@ -130,6 +130,7 @@ void TPhoneSearch::Prepare() {
                 words.AddRaised(after, WordScore + std::countr_zero(left));
             }
         }
+        WordReach[i] = words;
         // Or digit i kept, on the run of the digit before it or starting one.
         for (int afterDigit = 0; afterDigit < 2; ++afterDigit) {
             for (int needWord = 0; needWord < 2; ++needWord) {
@@ -209,6 +210,9 @@ bool TPhoneSearch::WalkDigit(int i, bool afterDigit, bool needWord, int t) {
 }
 
 bool TPhoneSearch::WalkWords(int i, int t) {
+    if (!WordReach[i].Has(t)) {
+        return true;
+    }
     THead heads[MaxDigits * CostCount];
     const int count = CollectHeads(i, t, heads);
     return count == 0 || WalkHeads(i, t, heads, count);

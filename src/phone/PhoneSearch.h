@@ -152,6 +152,7 @@ private:
     int FetchLength = 0;                                          // the fetched key's length
 
     TScores Reach[MaxDigits + 1][2][2];
+    TScores WordReach[MaxDigits + 1]; // the scores the rest from i can reach with a word at i
 
     // The walk under way.
     TWordSource* Source = nullptr;
