@@ -85,8 +85,13 @@ struct TPhoneWords::TImpl {
         TSource(const TDigitIndex& index, const TPhoneKeyTable& table)
             : Index(index), Table(table) {}
         void Words(std::string_view key, TPhoneSearch& search) override {
-            Index.ForEachWord(key, [this, &search](std::string_view word, unsigned char header,
-                                                   std::uint32_t position) {
+            // The key's words found together, so that the reads of their groups of the list
+            // overlap; the room is kept from one key to the next on the thread.
+            thread_local TDigitIndex::TWordsFound found;
+            const std::string_view keys[] = {key};
+            Index.FindWords(keys, found);
+            found.ForEach([this, &search](std::size_t, std::string_view word, unsigned char header,
+                                          std::uint32_t position) {
                 if ((header & EntryExcluded) == 0) {
                     search.AddWord(word, Table.CostAt(position));
                 }

@@ -348,7 +348,8 @@ void TDigitIndex::DecodeCandidates(std::span<const std::string_view> keys,
         const std::string_view word(found.Scratch.data(), length);
         if (CompareKey(word, keys[candidate.Key]) == 0) {
             found.Words.push_back({candidate.Key, static_cast<std::uint32_t>(found.Bytes.size()),
-                                   static_cast<std::uint32_t>(word.size()), header});
+                                   static_cast<std::uint32_t>(word.size()), candidate.Position,
+                                   header});
             found.Bytes.append(word);
         }
     }

@@ -85,11 +85,18 @@ public:
     public:
         // Calls visit(std::size_t key, std::string_view word, unsigned char header) for every
         // word found, key being its key's place among the keys given: key by key in the order
-        // given, and within a key what ForEachWord gives for it, in the same order.
+        // given, and within a key what ForEachWord gives for it, in the same order. A visit
+        // that takes a fourth argument is given the word's position in the list too.
         template <typename TVisit> void ForEach(TVisit&& visit) const {
             for (const TWord& found : Words) {
-                visit(static_cast<std::size_t>(found.Key),
-                      std::string_view(Bytes).substr(found.Start, found.Length), found.Header);
+                const std::string_view word =
+                    std::string_view(Bytes).substr(found.Start, found.Length);
+                if constexpr (std::is_invocable_v<TVisit, std::size_t, std::string_view,
+                                                  unsigned char, std::uint32_t>) {
+                    visit(static_cast<std::size_t>(found.Key), word, found.Header, found.Position);
+                } else {
+                    visit(static_cast<std::size_t>(found.Key), word, found.Header);
+                }
             }
         }
         // Heap bytes held.
@@ -101,6 +108,7 @@ public:
             std::uint32_t Key;
             std::uint32_t Start;
             std::uint32_t Length;
+            std::uint32_t Position;
             unsigned char Header;
         };
         // Where a key's words lie: the samples of its leading digits, then the ranks between two
