@@ -362,9 +362,10 @@ phone_counter() {
     for (i = 1; i <= NF; ++i) if (index($i, counter "=") == 1) print substr($i, length(counter) + 2) }' \
     "$work/phone.txt"
 }
+phone_ratio=$(ratio2 "$(phone_median BM_PhoneTop10)" "$(phone_median BM_PhoneBaselineLookups)")
 echo "top 10 of a random ten-digit number: $(phone_median BM_PhoneTop10) ns, the 55 table lookups:" \
-  "$(phone_median BM_PhoneBaselineLookups) ns, ratio $(ratio2 "$(phone_median BM_PhoneTop10)" \
-    "$(phone_median BM_PhoneBaselineLookups)") (goal: at most 2)"
+  "$(phone_median BM_PhoneBaselineLookups) ns, ratio $phone_ratio (goal at most 1.0," \
+  "$(verdict "$phone_ratio" 1.0); at most 2 at the first)"
 # Counters carry their own units (ns, k for thousands).
 echo "every rendering: $(phone_counter BM_PhoneAllRenderings/0 ns_per_line) a line over" \
   "$(phone_counter BM_PhoneAllRenderings/0 lines) lines (goal: at most 50), fixed lines" \
