@@ -44,9 +44,8 @@ public:
     // threads. Both must outlive the index.
     void Build(const TStringList& list, const TRestartIndex* restarts);
     // Calls visit(std::string_view word, unsigned char header) for every word whose key equals
-    // key (digits '2'..'9'), in ascending word order, or visit(word, header, position) with the
-    // list position of the word's entry when visit takes three. Nothing for an empty key or
-    // other digits. The word's view is valid during the call only.
+    // key (digits '2'..'9'), in ascending word order. Nothing for an empty key or other digits.
+    // The word's view is valid during the call only.
     template <typename TVisit> void ForEachWord(std::string_view key, TVisit&& visit) const {
         if (!IsKey(key)) {
             return;
@@ -62,19 +61,13 @@ public:
             if (Tags[rank] != tag) {
                 continue;
             }
-            const std::uint32_t position = PositionAt(rank);
-            DecodePosition(position, word, header);
+            DecodePosition(PositionAt(rank), word, header);
             const int order = CompareKey(word, key);
             if (order > 0) {
                 return;
             }
             if (order == 0) {
-                if constexpr (std::is_invocable_v<TVisit, std::string_view, unsigned char,
-                                                  std::uint32_t>) {
-                    visit(std::string_view(word), header, position);
-                } else {
-                    visit(std::string_view(word), header);
-                }
+                visit(std::string_view(word), header);
             }
         }
     }
