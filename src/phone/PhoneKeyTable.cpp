@@ -125,14 +125,14 @@ void TPhoneKeyTable::Fill(const std::vector<std::uint64_t>& records) {
         1);
     for (std::uint64_t record : records) {
         const TPlace place = PlaceOf(record >> CostBits);
-        const std::uint32_t fingerprint = place.Fingerprint;
         // A full bucket passes the key on to the next, around the end.
         for (std::size_t bucket = place.Bucket;;
              bucket = bucket + 1 == Buckets.size() ? 0 : bucket + 1) {
             std::uint32_t* slot =
                 std::find(std::begin(Buckets[bucket].Slots), std::end(Buckets[bucket].Slots), 0U);
             if (slot != std::end(Buckets[bucket].Slots)) {
-                *slot = (fingerprint << CostBits) | static_cast<std::uint32_t>(record & CostMask);
+                *slot =
+                    (place.Fingerprint << CostBits) | static_cast<std::uint32_t>(record & CostMask);
                 break;
             }
         }

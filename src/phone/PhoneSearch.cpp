@@ -150,7 +150,8 @@ std::uint64_t TPhoneSearch::Count(TWordSource& source) {
     from[Size] = 1;
     for (int i = Size - 1; i >= 0; --i) {
         from[i] = from[i + 1];
-        for (int length = Shortest; length <= Size - i; ++length) {
+        for (unsigned lengths = KeyLengths[i]; lengths != 0; lengths &= lengths - 1) {
+            const int length = std::countr_zero(lengths);
             if (KeyAt(i, length).Costs == 0) {
                 continue;
             }
