@@ -13,11 +13,15 @@ struct TChunk : std::string_view {
 };
 
 // Every listed word in ascending byte order, its letters followed by one capital, 'A' for cost
-// 0 on: the entries lie back to back in chunks, each chunk starting and ending with an entry.
+// 0 on, or LeadingCost0 for cost 0 on of a word that leads to another: the entries lie back to back
+// in chunks, each chunk starting and ending with an entry.
 constexpr TChunk Chunks[] = {
 #include "phone/CommonWordsTable.inc"
 };
 constexpr std::size_t ChunkCount = std::size(Chunks);
+
+constexpr char LeadingCost0 = 'M';
+static_assert(LeadingCost0 == 'A' + MaxListedCost + 1);
 
 bool IsTerminator(char c) {
     return c >= 'A' && c <= 'Z';
@@ -59,7 +63,7 @@ std::size_t LowerBound(std::string_view chunk, std::size_t low, std::size_t high
 
 } // namespace
 
-int TCommonWords::CostOf(std::string_view word) {
+TCommonWord TCommonWords::Find(std::string_view word) {
     // The place kept is where the word asked before would stand: every entry before it is below
     // that word. A word not below it stands there or a few entries on, which are read one by
     // one; anything further, or a word below the last, is searched for.
@@ -87,11 +91,13 @@ int TCommonWords::CostOf(std::string_view word) {
     Previous.assign(word);
     const std::string_view chunk = Chunks[Chunk];
     if (At >= chunk.size()) {
-        return UnlistedCost;
+        return {};
     }
     const std::string_view listed = WordAt(chunk, At, next);
     if (listed != word) {
-        return UnlistedCost;
+        return {};
     }
-    return std::min(MaxListedCost, chunk[next - 1] - 'A');
+    const char mark = chunk[next - 1];
+    const bool leads = mark >= LeadingCost0;
+    return {std::min(MaxListedCost, mark - (leads ? LeadingCost0 : 'A')), leads};
 }

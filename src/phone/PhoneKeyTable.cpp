@@ -34,6 +34,17 @@ void TPhoneKeyTable::Build(const TDic& dictionary) {
     SortRecords(records);
     MergeCosts(records);
     Fill(records);
+    std::sort(LeadingRecords.begin(), LeadingRecords.end());
+    MergeCosts(LeadingRecords);
+    LeadingRecords.shrink_to_fit();
+}
+
+unsigned TPhoneKeyTable::LeadingCosts(std::uint64_t code) const {
+    const auto found =
+        std::lower_bound(LeadingRecords.begin(), LeadingRecords.end(), code << CostBits);
+    return found != LeadingRecords.end() && (*found >> CostBits) == code
+               ? static_cast<unsigned>(*found & CostMask)
+               : 0U;
 }
 
 std::vector<std::uint64_t> TPhoneKeyTable::ReadRecords(const TStringList& list) {
@@ -43,6 +54,7 @@ std::vector<std::uint64_t> TPhoneKeyTable::ReadRecords(const TStringList& list) 
     std::vector<std::uint64_t> records;
     records.reserve(static_cast<std::size_t>(list.Count()));
     WordCosts.assign(static_cast<std::size_t>(list.Count()), static_cast<std::uint8_t>(MaxCost));
+    LeadingRecords.clear();
     TCommonWords common;
     std::uint64_t prefixCodes[MaxKeyLength + 1] = {};
     char letters[MaxKeyLength] = {};
@@ -74,13 +86,17 @@ std::vector<std::uint64_t> TPhoneKeyTable::ReadRecords(const TStringList& list) 
         if (length == 0 || known != length) {
             continue;
         }
-        const int cost = common.CostOf(std::string_view(letters, length));
-        WordCosts[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(cost);
+        const TCommonWord word = common.Find(std::string_view(letters, length));
+        WordCosts[static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(word.Cost | (word.Leads ? EntryLeads : 0));
         if ((header & EntryExcluded) != 0) {
             continue;
         }
         records.push_back((Code(prefixCodes[length], static_cast<int>(length)) << CostBits) |
-                          (1U << cost));
+                          (1U << word.Cost));
+        if (word.Leads) {
+            LeadingRecords.push_back(records.back());
+        }
     }
     return records;
 }

@@ -7,7 +7,9 @@
 // key's words that are not excluded. Keys with no such word are absent. Two keys whose
 // fingerprints meet in one bucket give the union of their costs, so an answer may hold costs the
 // key lacks (about once in 2^16 probes) but never lacks one it has; callers treat it as a bound.
-// Beside the slots, one byte a list entry holds its word's cost.
+// Beside the slots, one byte a list entry holds its word's cost and whether it leads to another
+// word (CommonWords.h); and the few keys that hold such words keep their costs apart, since a
+// rendering that ends on one scores it higher.
 #pragma once
 
 #include <cstddef>
@@ -51,15 +53,23 @@ public:
     // The costs of the key at place, 0 when it has no usable word.
     unsigned Costs(const TPlace& place) const;
     unsigned Costs(std::uint64_t code) const { return Costs(PlaceOf(code)); }
+    // The costs of the usable words of the key with code that lead to another word, 0 when it
+    // has none: exact, these keys being few.
+    unsigned LeadingCosts(std::uint64_t code) const;
     // The cost of the word of the list's entry at position (UnlistedCost past the list's end).
     int CostAt(std::size_t position) const {
-        return position < WordCosts.size() ? WordCosts[position] : UnlistedCost;
+        return position < WordCosts.size() ? WordCosts[position] & EntryCostMask : UnlistedCost;
+    }
+    // Whether the word of the list's entry at position leads to another word.
+    bool LeadsAt(std::size_t position) const {
+        return position < WordCosts.size() && (WordCosts[position] & EntryLeads) != 0;
     }
     // Starts reading the memory that Costs(place) will read.
     void Prefetch(const TPlace& place) const;
     // Heap bytes held.
     std::size_t MemoryUsed() const {
-        return Buckets.capacity() * sizeof(TBucket) + WordCosts.capacity();
+        return Buckets.capacity() * sizeof(TBucket) + WordCosts.capacity() +
+               LeadingRecords.capacity() * sizeof(std::uint64_t);
     }
 
 private:
@@ -69,6 +79,10 @@ private:
     static constexpr unsigned CostMask = (1U << CostBits) - 1;
     static constexpr std::uint32_t FingerprintMask = (1U << (32 - CostBits)) - 1;
     static constexpr int SlotsPerBucket = 8;
+    // An entry's byte: its cost in the low bits, and EntryLeads.
+    static constexpr std::uint8_t EntryCostMask = 0x0F;
+    static constexpr std::uint8_t EntryLeads = 0x80;
+    static_assert(MaxCost <= EntryCostMask);
     struct alignas(32) TBucket {
         std::uint32_t Slots[SlotsPerBucket] = {};
     };
@@ -80,5 +94,7 @@ private:
     void Fill(const std::vector<std::uint64_t>& records);
 
     std::vector<TBucket> Buckets;
-    std::vector<std::uint8_t> WordCosts; // a list entry's word's cost, by position
+    std::vector<std::uint8_t> WordCosts; // a list entry's word's cost and lead, by position
+    // The records of the keys with usable words that lead to another, sorted and merged.
+    std::vector<std::uint64_t> LeadingRecords;
 };

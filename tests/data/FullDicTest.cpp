@@ -115,8 +115,17 @@ TEST_F(FullDicTest, BundledDictionaryHoldsTheListsWordsTiersAndExclusions) {
 }
 
 // The compiled table of costs is the list's third column, word for word, whichever order the
-// words are asked in; words next to listed ones, and bytes no list holds, are unlisted.
+// words are asked in; words next to listed ones, and bytes no list holds, are unlisted. The
+// words of the list of leading words lead, and no other does.
 TEST(CommonWordsTest, TableHoldsTheListsCosts) {
+    std::set<std::string> leading;
+    std::ifstream leadingList(WENDRAKE_LEADING_LIST);
+    for (std::string line; std::getline(leadingList, line);) {
+        if (!line.empty() && line[0] != '#') {
+            leading.insert(line);
+        }
+    }
+    ASSERT_GT(leading.size(), 30U);
     std::vector<std::pair<std::string, int>> listed;
     std::ifstream list(WENDRAKE_WORD_LIST);
     for (std::string line; std::getline(list, line);) {
@@ -126,10 +135,17 @@ TEST(CommonWordsTest, TableHoldsTheListsCosts) {
     }
     ASSERT_GT(listed.size(), 50000U);
     TCommonWords ascending;
+    std::size_t leadingListed = 0;
     for (const auto& [word, cost] : listed) {
-        ASSERT_EQ(ascending.CostOf(word), cost) << word;
-        ASSERT_EQ(ascending.CostOf(word + "q"), UnlistedCost) << word;
+        const TCommonWord found = ascending.Find(word);
+        ASSERT_EQ(found.Cost, cost) << word;
+        ASSERT_EQ(found.Leads, leading.count(word) == 1) << word;
+        leadingListed += found.Leads ? 1 : 0;
+        const TCommonWord next = ascending.Find(word + "q");
+        ASSERT_EQ(next.Cost, UnlistedCost) << word;
+        ASSERT_FALSE(next.Leads) << word;
     }
+    EXPECT_EQ(leadingListed, leading.size()); // every leading word is a listed one
     std::vector<std::pair<std::string, int>> shuffled = listed;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
     shuffled.resize(5000);

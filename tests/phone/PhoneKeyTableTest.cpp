@@ -1,10 +1,11 @@
 // The phone finder's table of keys and costs over the bundled dictionary, where its buckets fill
-// as in real use: every usable word's key answers at least that word's cost, and each entry keeps
-// its word's cost.
+// as in real use: every usable word's key answers at least that word's cost, each entry keeps
+// its word's cost and lead, and the keys of leading words keep those words' costs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,20 +40,33 @@ TEST(PhoneKeyTableTest, EveryUsableWordsKeyHoldsItsCost) {
     TCommonWords common;
     const std::vector<TListedWord> words = ListedWordsOf(dictionary);
     int checked = 0;
+    std::map<std::uint64_t, unsigned> leadingCosts;
+    std::vector<std::uint64_t> usableCodes;
     for (std::size_t position = 0; position < words.size(); ++position) {
         const TListedWord& word = words[position];
         std::uint64_t code = 0;
         const bool keyed = CodeOf(word.Word, code);
-        const int cost = keyed ? common.CostOf(word.Word) : UnlistedCost;
+        const TCommonWord found = keyed ? common.Find(word.Word) : TCommonWord{};
         if (keyed) {
-            EXPECT_EQ(table.CostAt(position), cost) << word.Word;
+            EXPECT_EQ(table.CostAt(position), found.Cost) << word.Word;
+            EXPECT_EQ(table.LeadsAt(position), found.Leads) << word.Word;
         }
         if (keyed && !word.Excluded) {
-            EXPECT_NE(table.Costs(code) & (1U << cost), 0U) << word.Word;
+            EXPECT_NE(table.Costs(code) & (1U << found.Cost), 0U) << word.Word;
+            if (found.Leads) {
+                leadingCosts[code] |= 1U << found.Cost;
+            }
+            usableCodes.push_back(code);
             ++checked;
         }
     }
     EXPECT_GT(checked, 50000);
+    // The keys of leading words keep exactly those words' costs; every other key none.
+    EXPECT_GT(leadingCosts.size(), 30U);
+    for (std::uint64_t code : usableCodes) {
+        const auto found = leadingCosts.find(code);
+        ASSERT_EQ(table.LeadingCosts(code), found == leadingCosts.end() ? 0U : found->second);
+    }
     EXPECT_EQ(table.CostAt(words.size()), UnlistedCost);
 }
 
