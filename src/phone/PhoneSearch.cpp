@@ -61,21 +61,28 @@ void TPhoneSearch::Reset(std::string_view digits, std::uint32_t splitBefore, boo
     KeyWords.clear();
 }
 
-void TPhoneSearch::AddKey(int start, int length, unsigned costs) {
+void TPhoneSearch::AddKey(int start, int length, unsigned costs, unsigned leadingCosts) {
+    // A leading word that ends the number ends every rendering it is in, so it costs more there.
+    if (start + length == Size) {
+        for (; leadingCosts != 0; leadingCosts &= leadingCosts - 1) {
+            costs |= 1U << EndingCost(std::countr_zero(leadingCosts), true);
+        }
+    }
     KeyAt(start, length).Costs = static_cast<std::uint16_t>(costs & ((1U << CostCount) - 1));
     if (KeyAt(start, length).Costs != 0) {
         KeyLengths[start] = static_cast<std::uint16_t>(KeyLengths[start] | (1U << length));
     }
 }
 
-void TPhoneSearch::AddWord(std::string_view word, int cost) {
+void TPhoneSearch::AddWord(std::string_view word, int cost, bool leads) {
     // Only a word as long as its key can stand on it; a source that gives another is ignored,
     // so that the letters read back for a word are always its own.
     if (word.size() != static_cast<std::size_t>(FetchLength)) {
         return;
     }
+    cost = std::clamp(cost, 0, MaxCost);
     KeyWords.emplace_back(static_cast<std::uint32_t>(Letters.size()),
-                          static_cast<std::uint8_t>(std::clamp(cost, 0, MaxCost)));
+                          static_cast<std::uint8_t>(FetchEnds ? EndingCost(cost, leads) : cost));
     for (char c : word) {
         Letters += UpperAscii(c);
     }
@@ -89,6 +96,7 @@ void TPhoneSearch::Fetch(int start, int length, TWordSource& source) {
     key.Fetched = true;
     KeyWords.clear();
     FetchLength = length;
+    FetchEnds = start + length == Size;
     source.Words(std::string_view(Digits).substr(static_cast<std::size_t>(start),
                                                  static_cast<std::size_t>(length)),
                  *this);

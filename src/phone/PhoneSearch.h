@@ -6,7 +6,9 @@
 //
 // A rendering's score says how hard it is to take in and remember, the lower the better: each
 // word scores WordScore plus its cost, each kept digit where words may go scores DigitScore, and
-// each run of such kept digits RunScore more. So a common word beats the digits it stands on,
+// each run of such kept digits RunScore more; a word that leads to another (the, at, and: see
+// CommonWords.h) and ends the rendering scores LeadScore more, up to the highest cost, for the
+// rendering reads as cut off. So a common word beats the digits it stands on,
 // a word nobody knows does not, one long word beats two short ones, and digits kept together
 // beat digits strewn between words. Digits before the first place a word may go (the country
 // and area code kept as written) score nothing: every rendering keeps them alike.
@@ -50,6 +52,11 @@ public:
     static constexpr int WordScore = 10; // and the word's cost
     static constexpr int DigitScore = 5;
     static constexpr int RunScore = 5;
+    static constexpr int LeadScore = 5; // on the cost of a leading word that ends the rendering
+    // The cost of a word that ends the rendering, leading to another or not.
+    static int EndingCost(int cost, bool leads) {
+        return leads ? std::min(MaxCost, cost + LeadScore) : cost;
+    }
     // No rendering scores more: at most WordScore + MaxCost for each digit.
     static constexpr int MaxScore = MaxDigits * (WordScore + MaxCost);
 
@@ -60,9 +67,10 @@ public:
     void Reset(std::string_view digits, std::uint32_t splitBefore, bool plus, int shortest,
                int scoredFrom = 0);
     // Says that the key of the digits from start for length may have words of the costs in
-    // costs (bit c for cost c): a bound, which the words themselves may fall short of, but never
-    // exceed. REQUIRES: length at least the shortest, digits 2 to 9 only.
-    void AddKey(int start, int length, unsigned costs);
+    // costs (bit c for cost c), those of them in leadingCosts of words that lead to another: a
+    // bound, which the words themselves may fall short of, but never exceed. REQUIRES: length
+    // at least the shortest, digits 2 to 9 only.
+    void AddKey(int start, int length, unsigned costs, unsigned leadingCosts = 0);
     // Works out the reachable scores once all keys are in. REQUIRES: before Count and Walk.
     void Prepare();
 
@@ -71,8 +79,9 @@ public:
     // Gives every rendering in rank order to visitor until it returns false.
     void Walk(TWordSource& source, TRenderingVisitor& visitor);
 
-    // For TWordSource::Words: one word (a to z) of the key being fetched, with its cost.
-    void AddWord(std::string_view word, int cost);
+    // For TWordSource::Words: one word (a to z) of the key being fetched, with its cost and
+    // whether it leads to another word.
+    void AddWord(std::string_view word, int cost, bool leads = false);
 
     // Heap bytes held now, for the benchmarks.
     std::size_t MemoryUsed() const;
@@ -150,6 +159,7 @@ private:
     std::vector<TGroup> Groups;
     std::vector<std::pair<std::uint32_t, std::uint8_t>> KeyWords; // the fetched key's (start, cost)
     int FetchLength = 0;                                          // the fetched key's length
+    bool FetchEnds = false; // whether the fetched key ends the number
 
     TScores Reach[MaxDigits + 1][2][2];
     TScores WordReach[MaxDigits + 1]; // the scores the rest from i can reach with a word at i

@@ -93,7 +93,7 @@ struct TPhoneWords::TImpl {
             found.ForEach([this, &search](std::size_t, std::string_view word, unsigned char header,
                                           std::uint32_t position) {
                 if ((header & EntryExcluded) == 0) {
-                    search.AddWord(word, Table.CostAt(position));
+                    search.AddWord(word, Table.CostAt(position), Table.LeadsAt(position));
                 }
             });
         }
@@ -132,6 +132,7 @@ struct TPhoneWords::TImpl {
         // wait for memory together rather than one after another.
         struct TProbe {
             TPhoneKeyTable::TPlace Place;
+            std::uint64_t Code;
             int Start, Length;
         };
         TProbe probes[TPhoneSearch::MaxDigits * (TPhoneSearch::MaxDigits + 1) / 2];
@@ -145,15 +146,18 @@ struct TPhoneWords::TImpl {
                 }
                 code = TPhoneKeyTable::Extend(code, digit);
                 if (length >= shortest) {
-                    probes[probeCount] = {Table.PlaceOf(TPhoneKeyTable::Code(code, length)), i,
-                                          length};
+                    const std::uint64_t keyCode = TPhoneKeyTable::Code(code, length);
+                    probes[probeCount] = {Table.PlaceOf(keyCode), keyCode, i, length};
                     Table.Prefetch(probes[probeCount++].Place);
                 }
             }
         }
         for (int p = 0; p < probeCount; ++p) {
             if (const unsigned costs = Table.Costs(probes[p].Place)) {
-                search.AddKey(probes[p].Start, probes[p].Length, costs);
+                // Only where a key ends the number do its leading words cost more.
+                const bool ends = probes[p].Start + probes[p].Length == size;
+                search.AddKey(probes[p].Start, probes[p].Length, costs,
+                              ends ? Table.LeadingCosts(probes[p].Code) : 0U);
             }
         }
         search.Prepare();

@@ -55,7 +55,9 @@ struct TPhoneSettings {
 // TPhoneSearch::WordScore (10) plus its cost (CommonWords.h), a measure of how rarely people use
 // it: 0 for the words said most, one more for each step of 2.5 times rarer in spoken English, up
 // to 11 for the rarest words of the bundled list and 12 for any word outside it; a kept digit
-// where words may go scores DigitScore (5), and each run of them RunScore (5) more. The costs
+// where words may go scores DigitScore (5), and each run of them RunScore (5) more; a word that
+// leads to another (CommonWords.h) costs LeadScore (5) more, up to 12, where it ends the
+// rendering. The costs
 // come with the program, not with the dictionary, so every dictionary's words are ranked by
 // them; a dictionary's own commonness tiers (its entries' flag5 and flag4) are not read.
 class TPhoneWords {

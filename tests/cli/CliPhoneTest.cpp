@@ -75,7 +75,7 @@ TEST_F(CliPhoneTest, NumbersAndTextsGiveTheirLines) {
         {{"--phone", "--shortest", "1", "--top", "1", "+1 800 920 5512"},
          "",
          0,
-         "+1-800-920-551-A\n",
+         "+1-800-9-A-0-5512\n",
          ""},
         {{"--phone", "--top", "1", "+1 800 920 5512"}, "", 0, NoWords + "\n", ""},
         // By default the country code and the area code stay digits as written; --whole puts

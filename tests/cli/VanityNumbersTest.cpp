@@ -76,12 +76,12 @@ TEST_F(VanityNumbersTest, AdvertisedRenderingsRankFirst) {
     };
     std::printf("advertised first %d, best 3 %d, best 10 %d of %zu\n", first, best3, best10,
                 table.size());
-    // The goal of the best 10, and today's figures as floors where the goals are not reached:
-    // a rendering that a phrase makes better (NEW-HOME over NEW-GOOD, 273-TALK over ARE-TALK)
-    // is beyond what the counts of single words can tell.
+    // The goals of the best 10 and the best 3, and today's figure as a floor for the first,
+    // whose goal is not reached: a rendering that a phrase makes better (NEW-HOME over NEW-GOOD,
+    // 273-TALK over ARE-TALK) is beyond what the counts of single words can tell.
     EXPECT_GE(share(best10), 97.0);
-    EXPECT_GE(first, 34);
-    EXPECT_GE(best3, 40);
+    EXPECT_GE(share(best3), 95.0);
+    EXPECT_GE(first, 35);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ namespace {
 class TMapSource : public TWordSource {
 public:
     std::map<std::string, std::vector<std::pair<std::string, int>>> Keys;
+    std::set<std::string> Leading; // the words that lead to another
     int Fetches = 0;
 
     void Words(std::string_view key, TPhoneSearch& search) override {
@@ -30,7 +32,7 @@ public:
             return;
         }
         for (const auto& [word, cost] : found->second) {
-            search.AddWord(word, cost);
+            search.AddWord(word, cost, Leading.count(word) == 1);
         }
     }
 };
@@ -75,16 +77,20 @@ TOutcome Search(const std::string& digits, TMapSource& source, int shortest,
                 continue;
             }
             unsigned costs = 0;
+            unsigned leadingCosts = 0;
             if (const auto found = source.Keys.find(key); found != source.Keys.end()) {
                 for (const auto& word : found->second) {
                     costs |= 1U << word.second;
+                    if (source.Leading.count(word.first) == 1) {
+                        leadingCosts |= 1U << word.second;
+                    }
                 }
             }
             if (const auto extra = overstated.find({start, length}); extra != overstated.end()) {
                 costs |= extra->second;
             }
             if (costs != 0) {
-                search.AddKey(start, length, costs);
+                search.AddKey(start, length, costs, leadingCosts);
             }
         }
     }
@@ -117,6 +123,9 @@ TEST(PhoneSearchTest, OverstatedCostsChangeNoRendering) {
             }
             source.Keys[KeyOf(word)].push_back(
                 {word, static_cast<int>(random() % (TPhoneSearch::MaxCost + 1))});
+            if (random() % 4 == 0) {
+                source.Leading.insert(word);
+            }
         }
         for (auto& [key, words] : source.Keys) {
             std::sort(words.begin(), words.end());
@@ -142,14 +151,16 @@ TEST(PhoneSearchTest, OverstatedCostsChangeNoRendering) {
     }
 }
 
-// Each word scores 10 and its cost, each kept digit where words may go 5, and each run of them 5
-// more; lower scores first, then the text.
+// Each word scores 10 and its cost, each kept digit where words may go 5, each run of them 5
+// more, and a leading word that ends the rendering 5 more, up to the highest cost; lower scores
+// first, then the text.
 TEST(PhoneSearchTest, RanksByScoreThenText) {
     struct TCase {
         std::string Digits;
         int ScoredFrom;
         std::map<std::string, std::vector<std::pair<std::string, int>>> Keys;
         std::vector<std::pair<std::string, int>> Expected;
+        std::set<std::string> Leading = {};
     };
     const std::vector<TCase> cases = {
         // Commoner words first; a word beats its digits; a tie goes by the text.
@@ -174,11 +185,20 @@ TEST(PhoneSearchTest, RanksByScoreThenText) {
          3,
          {{"228", {{"act", 2}}}, {"7233", {{"safe", 1}}}, {"233", {{"bee", 3}}}},
          {{"228-SAFE", 11}, {"2287-BEE", 23}}},
+        // A leading word costs more only where it ends the rendering, and never past the
+        // highest cost ("per" 10 + 12, not 10 + 9 + 5).
+        {"28228",
+         0,
+         {{"28", {{"at", 0}}}, {"228", {{"cat", 1}}}},
+         {{"AT-CAT", 21}, {"28-CAT", 26}, {"AT-228", 30}, {"282-AT", 35}, {"AT-2-AT", 35}},
+         {"at"}},
+        {"737", 0, {{"737", {{"per", 9}}}}, {{"PER", 22}}, {"per"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Digits);
         TMapSource source;
         source.Keys = c.Keys;
+        source.Leading = c.Leading;
         const TOutcome outcome = Search(c.Digits, source, 1, {}, c.ScoredFrom);
         std::vector<std::pair<std::string, int>> found;
         for (std::size_t k = 0; k < outcome.Texts.size(); ++k) {

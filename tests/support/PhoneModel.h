@@ -94,7 +94,12 @@ inline std::vector<TModelRendering> ModelRankedRenderings(const std::vector<TMod
                 }
                 ranked.WordTexts.push_back(
                     ranked.Text.substr(ranked.Text.size() - word.Word.size()));
-                ranked.Score += TPhoneSearch::WordScore + common.CostOf(word.Word);
+                // A word that leads to another scores more when it ends the rendering.
+                const TCommonWord found = common.Find(word.Word);
+                ranked.Score +=
+                    TPhoneSearch::WordScore +
+                    (k + 1 == tokens.size() ? TPhoneSearch::EndingCost(found.Cost, found.Leads)
+                                            : found.Cost);
             }
             if (!ranked.WordTexts.empty()) {
                 all.push_back(ranked);
@@ -153,11 +158,13 @@ inline std::vector<TModelWord> RandomModelWords(std::mt19937& random) {
     const std::string letters = "abcdefmnoprsw";
     const std::string strays = "A'\xe9";
     // Words of the bundled list, from the commonest to the rarest, so that scores of every size
-    // meet; long numbers of short unlisted words reach the class of the highest score.
+    // meet, then words that lead to another (as "a" does); long numbers of short unlisted words
+    // reach the class of the highest score.
     const std::vector<std::string> listed = {
-        "a",   "i",   "am",  "be",  "do",  "me",  "we",   "bad",  "bed",  "new",
-        "one", "saw", "sea", "see", "fan", "dam", "pods", "drew", "farm", "dream",
-        "raw", "sew", "pew", "ado", "sod", "cob", "damp", "fob",  "mob",  "adobe"};
+        "a",   "i",   "am",  "be",  "do",  "me",   "we",   "bad",  "bed",  "new",
+        "one", "saw", "sea", "see", "fan", "dam",  "pods", "drew", "farm", "dream",
+        "raw", "sew", "pew", "ado", "sod", "cob",  "damp", "fob",  "mob",  "adobe",
+        "an",  "and", "of",  "or",  "for", "from", "per",  "amid"};
     std::vector<TModelWord> words;
     std::set<std::string> seen;
     const int wordCount = 1 + below(40);
