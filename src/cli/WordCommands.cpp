@@ -145,5 +145,11 @@ bool AnswerBatch(TDic& dictionary, const std::vector<std::string>& requests, boo
             }
         }
     };
-    return RunOrderedRuns(source, [&answer] { return TRunWork(answer); }, output, {jobs});
+    TBatchSettings settings;
+    settings.Jobs = jobs;
+    // A request costs a fraction of a microsecond: chunks of them grow, so that handing one
+    // over costs little beside answering it.
+    settings.MostChunkLines = 4096;
+    return RunOrderedRuns(
+        source, [&answer] { return TRunWork(answer); }, output, settings);
 }

@@ -4,7 +4,9 @@
 // overlap and always follow input order.
 #include "cli/batch/OrderedBatch.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <map>
@@ -46,7 +48,8 @@ public:
                              ? settings.MaxChunksAhead
                              : ChunksAheadPerJob *
                                    static_cast<std::size_t>(settings.Jobs > 0 ? settings.Jobs : 1)),
-          SpillBytes(settings.SpillBytes) {}
+          SpillBytes(settings.SpillBytes),
+          MostChunkLines(std::max(ChunkLines, settings.MostChunkLines)), ChunkSize(ChunkLines) {}
 
     // One worker: takes chunks until the input ends or the batch stops.
     void Work(const TRunWorkFactory& makeWork) noexcept {
@@ -55,9 +58,11 @@ public:
             std::vector<std::string> lines;
             std::size_t number = 0;
             while (Take(lines, number)) {
+                const auto start = std::chrono::steady_clock::now();
                 TChunkSink sink(*this, number);
                 work(lines, sink);
                 sink.Finish();
+                Resize(lines.size(), std::chrono::steady_clock::now() - start);
             }
         } catch (const TStopped&) {
         } catch (...) {
@@ -122,6 +127,21 @@ private:
         std::size_t Buffered = 0;
     };
 
+    // Grows the chunks after one of size lines answered quickly, and shrinks them after a slow
+    // one. Workers may race here: every size from ChunkLines to MostChunkLines is sound.
+    void Resize(std::size_t size, std::chrono::steady_clock::duration took) {
+        if (MostChunkLines == ChunkLines) {
+            return;
+        }
+        constexpr auto Quick = std::chrono::milliseconds(1);
+        const std::size_t now = ChunkSize.load(std::memory_order_relaxed);
+        if (took < Quick && size >= now && now < MostChunkLines) {
+            ChunkSize.store(std::min(MostChunkLines, now * 2), std::memory_order_relaxed);
+        } else if (took > 4 * Quick && now > ChunkLines) {
+            ChunkSize.store(std::max(ChunkLines, now / 2), std::memory_order_relaxed);
+        }
+    }
+
     // Reads the next chunk into lines and gives its number; false when there is none.
     bool Take(std::vector<std::string>& lines, std::size_t& number) {
         if (!TakeNumber(number)) {
@@ -167,13 +187,16 @@ private:
         return true;
     }
 
-    // Reads the lines of one chunk from the source: until ChunkLines, or until the source would
-    // wait. True when the input ended. Each line is read into the string of the line in its
-    // place in the chunk before, so that a run of chunks takes no room for its lines after the
-    // first; a string that grew past KeptLineBytes for a long line is given back.
+    // Reads the lines of one chunk from the source: until ChunkSize lines (and, for a chunk
+    // grown past ChunkLines, GrownChunkBytes), or until the source would wait. True when the
+    // input ended. Each line is read into the string of the line in its place in the chunk
+    // before, so that a run of chunks takes no room for its lines after the first; a string
+    // that grew past KeptLineBytes for a long line is given back.
     bool ReadChunk(std::vector<std::string>& lines) {
         constexpr std::size_t KeptLineBytes = 4096;
+        const std::size_t size = ChunkSize.load(std::memory_order_relaxed);
         std::size_t count = 0;
+        std::size_t bytes = 0;
         bool ended = false;
         do {
             if (count == lines.size()) {
@@ -188,7 +211,8 @@ private:
                 break;
             }
             ++count;
-        } while (count < ChunkLines && Source.Ready());
+            bytes += line.size();
+        } while (count < size && (count < ChunkLines || bytes < GrownChunkBytes) && Source.Ready());
         lines.resize(count);
         return ended;
     }
@@ -257,6 +281,8 @@ private:
     const std::size_t ChunkLines;
     const std::size_t MaxChunksAhead;
     const std::size_t SpillBytes;
+    const std::size_t MostChunkLines;
+    std::atomic<std::size_t> ChunkSize; // the lines of the next chunk read
 
     std::mutex Mutex;
     std::condition_variable Changed;

@@ -43,6 +43,8 @@ using TRunWorkFactory = std::function<TRunWork()>;
 
 // The chunks read ahead of the output for each job, unless the settings say otherwise.
 inline constexpr std::size_t ChunksAheadPerJob = 4;
+// The input a chunk grown past its settings' ChunkLines holds at most, but for its last line.
+inline constexpr std::size_t GrownChunkBytes = 64 * 1024;
 
 struct TBatchSettings {
     int Jobs = 1;                        // worker threads (or processes), at least 1
@@ -54,6 +56,11 @@ struct TBatchSettings {
     // one lock for every regular expression it matches). Each worker makes its work with the
     // factory after the fork; what the work changes stays in the worker, but for Mark.
     bool Processes = false;
+    // Threads only: a chunk of lines answered in less than a millisecond makes the chunks after
+    // it twice as long, up to this many lines and GrownChunkBytes of input, so that a batch of
+    // cheap lines spends its time answering rather than handing chunks over; a slow one halves
+    // them again, down to ChunkLines. 0 (or at most ChunkLines) keeps every chunk at ChunkLines.
+    std::size_t MostChunkLines = 0;
 };
 
 // Answers every line of source with work, writing in input order; true when some line marked

@@ -96,20 +96,31 @@ TEST(OrderedBatchTest, EverySettingWritesWhatOneThreadWrites) {
             std::size_t ChunkLines;
             std::size_t MaxChunksAhead;
             std::size_t SpillBytes;
+            std::size_t MostChunkLines = 0;
         };
         for (const TCase& c : std::vector<TCase>{{1, 256, 0, 1 << 18},
                                                  {2, 1, 1, 1},
                                                  {3, 7, 2, 64},
                                                  {8, 256, 0, 1 << 18},
                                                  {8, 16, 3, 4096},
-                                                 {16, 1, 0, 1}}) {
+                                                 {16, 1, 0, 1},
+                                                 {1, 2, 0, 1 << 18, 4096},
+                                                 {8, 1, 2, 64, 300},
+                                                 {16, 4, 0, 1 << 18, 4096}}) {
             TRecorder written;
             TVectorSource source(lines);
-            RunOrderedBatch(source, [] { return TLineWork(Answer); }, written,
-                            {c.Jobs, c.ChunkLines, c.MaxChunksAhead, c.SpillBytes});
+            RunOrderedBatch(
+                source, [] { return TLineWork(Answer); }, written,
+                {c.Jobs, c.ChunkLines, c.MaxChunksAhead, c.SpillBytes, false, c.MostChunkLines});
             EXPECT_EQ(written.Pieces, expected.Pieces)
                 << "jobs " << c.Jobs << ", chunk " << c.ChunkLines;
-            EXPECT_GE(written.Chunks, lines.size() / c.ChunkLines);
+            if (c.MostChunkLines == 0) {
+                EXPECT_GE(written.Chunks, lines.size() / c.ChunkLines);
+            } else {
+                // Lines answered this quickly make the chunks grow.
+                EXPECT_LT(written.Chunks, lines.size() / c.ChunkLines);
+                EXPECT_GE(written.Chunks, lines.size() / c.MostChunkLines);
+            }
         }
     }
 }
