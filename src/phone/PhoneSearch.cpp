@@ -63,7 +63,7 @@ void TPhoneSearch::Reset(std::string_view digits, std::uint32_t splitBefore, boo
 
 void TPhoneSearch::AddKey(int start, int length, unsigned costs, unsigned leadingCosts) {
     // A leading word that ends the number ends every rendering it is in, so it costs more there.
-    if (start + length == Size) {
+    if (EndsNumber(start, length)) {
         for (; leadingCosts != 0; leadingCosts &= leadingCosts - 1) {
             costs |= 1U << EndingCost(std::countr_zero(leadingCosts), true);
         }
@@ -96,7 +96,7 @@ void TPhoneSearch::Fetch(int start, int length, TWordSource& source) {
     key.Fetched = true;
     KeyWords.clear();
     FetchLength = length;
-    FetchEnds = start + length == Size;
+    FetchEnds = EndsNumber(start, length);
     source.Words(std::string_view(Digits).substr(static_cast<std::size_t>(start),
                                                  static_cast<std::size_t>(length)),
                  *this);

@@ -71,6 +71,9 @@ public:
     // bound, which the words themselves may fall short of, but never exceed. REQUIRES: length
     // at least the shortest, digits 2 to 9 only.
     void AddKey(int start, int length, unsigned costs, unsigned leadingCosts = 0);
+    // Whether the key of the digits from start for length ends the number: only there do the
+    // key's leading costs count, so a caller need look them up for no other key.
+    bool EndsNumber(int start, int length) const { return start + length == Size; }
     // Works out the reachable scores once all keys are in. REQUIRES: before Count and Walk.
     void Prepare();
 

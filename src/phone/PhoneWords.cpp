@@ -154,8 +154,7 @@ struct TPhoneWords::TImpl {
         }
         for (int p = 0; p < probeCount; ++p) {
             if (const unsigned costs = Table.Costs(probes[p].Place)) {
-                // Only where a key ends the number do its leading words cost more.
-                const bool ends = probes[p].Start + probes[p].Length == size;
+                const bool ends = search.EndsNumber(probes[p].Start, probes[p].Length);
                 search.AddKey(probes[p].Start, probes[p].Length, costs,
                               ends ? Table.LeadingCosts(probes[p].Code) : 0U);
             }
